@@ -1,0 +1,47 @@
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "app/cli/cli.h"
+
+namespace qp::cli {
+
+static QList<Command>& registry() {
+    static QList<Command> r;
+    return r;
+}
+
+void registerCommand(const Command& c) { registry().append(c); }
+const QList<Command>& commands() { return registry(); }
+
+void printLine(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace qp::cli
+
+static void usage() {
+    QTextStream err(stderr);
+    err << "usage: qualiprof-cli COMMAND [options]\n\ncommands:\n";
+    for (const auto& c : qp::cli::commands())
+        err << "  " << c.name.leftJustified(12) << c.summary << "\n";
+}
+
+int main(int argc, char** argv) {
+    // Image drawing needs a Gui application but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto& c : qp::cli::commands())
+        if (c.name == name) return c.run(args);
+    QTextStream(stderr) << "qualiprof-cli: unknown command '" << name << "'\n";
+    usage();
+    return 2;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Rounding and colour conventions used throughout the measurement code.
+
+#include <QColor>
+#include <cmath>
+#include <cstdint>
+
+namespace qp {
+
+// round(x): nearest integer, halves to even (the default FP rounding mode).
+inline long long roundEven(long double x) { return static_cast<long long>(std::nearbyintl(x)); }
+inline std::int32_t roundEven32(long double x) {
+    return static_cast<std::int32_t>(std::nearbyintl(x));
+}
+
+// Colours are written $BBGGRR (blue in the high byte).
+inline QColor colorFromBGR(std::uint32_t bbggrr) {
+    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
+}
+inline std::uint32_t bgrFromColor(const QColor& c) {
+    return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) |
+           (std::uint32_t(c.blue()) << 16);
+}
+
+namespace colors {
+constexpr std::uint32_t clRed = 0x0000FF;
+constexpr std::uint32_t clYellow = 0x00FFFF;
+constexpr std::uint32_t clTeal = 0xC0C000;  // measured profiles
+constexpr std::uint32_t clLime = 0x00FF00;
+constexpr std::uint32_t clBlue = 0xFF0000;
+constexpr std::uint32_t clWhite = 0xFFFFFF;
+constexpr std::uint32_t clBlack = 0x000000;
+}  // namespace colors
+
+}  // namespace qp

@@ -1,0 +1,10 @@
+#include "core/records.h"
+
+namespace qp {
+
+void ClearRilloxMess(TRilloxMess& m) {
+    m = TRilloxMess{};
+    m.cleared = true;
+}
+
+}  // namespace qp
