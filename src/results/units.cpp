@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/numeric.h"
 
 namespace qp {
 
@@ -129,6 +130,23 @@ QString TUnitFormat::StrRefmm2Units(double mm) const {
         default:
             return formatFixed(mm, 3, 6);
     }
+}
+
+double TUnitFormat::GetPermmUnits(const QString& text) const {
+    const double v = GetVal(text);
+    switch (unit()) {
+        case DisplayUnit::mil:
+            return v * kMmPerInch / kMilPerInch;
+        case DisplayUnit::inch:
+            return v * kMmPerInch;
+        default:
+            return v;
+    }
+}
+
+double TUnitFormat::GetPerMeter(const QString& text) const {
+    const double v = GetVal(text);
+    return unit() == DisplayUnit::mm ? v : v * kFeetPerMetre;
 }
 
 QString TUnitFormat::StrPerMeter(double perMetre) const {

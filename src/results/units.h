@@ -53,9 +53,13 @@ struct TUnitFormat {
 
     // A reference value in millimetres as display text, at least 6 characters.
     QString StrRefmm2Units(double mm) const;
+    // Display text (point or comma) back to millimetres.
+    double GetPermmUnits(const QString& text) const;
 
     // Count per metre as text: per metre (mm) or per foot (inch, mil), no decimals.
     QString StrPerMeter(double perMetre) const;
+    // Text of a count per metre or per foot back to a count per metre.
+    double GetPerMeter(const QString& text) const;
 
     DisplayUnit unit() const { return displayUnit(Units); }
     QString unitName() const { return UnitName(Units); }

@@ -106,6 +106,19 @@ TEST(Units, StrPerMeterGivesPerMetreOrPerFoot) {
     EXPECT_EQ((TUnitFormat{kMm, 1, 0}.StrPerMeter(116.5)), "116");  // nearest, ties to even
 }
 
+TEST(Units, DisplayTextsReadBackWithPointOrComma) {
+    EXPECT_DOUBLE_EQ((TUnitFormat{kMm, 1, 0}.GetPermmUnits("1,85")), 1.85);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kInch, 1, 0}.GetPermmUnits("0.5")), 12.7);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kMil, 1, 0}.GetPermmUnits("  72.8")), 72.8 * 0.0254);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kMm, 1, 0}.GetPermmUnits("abc")), 0);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kMm, 1, 0}.GetPerMeter("116")), 116);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kInch, 1, 0}.GetPerMeter("35")), 35 * 3.28084);
+    EXPECT_DOUBLE_EQ((TUnitFormat{kMil, 1, 0}.GetPerMeter("35,5")), 35.5 * 3.28084);
+    // A reference shown and read back in inch keeps its millimetres to the shown decimals.
+    const TUnitFormat inch{kInch, 1, 0};
+    EXPECT_NEAR(inch.GetPermmUnits(inch.StrRefmm2Units(1.85)), 1.85, 0.0025);
+}
+
 TEST(Units, SettingAndNames) {
     const std::pair<int, double> setting[] = {{0, kMm}, {1, kInch}, {2, kMil}, {7, kMm}, {-1, kMm}};
     for (auto [key, units] : setting)
