@@ -16,7 +16,7 @@ constexpr int Settling = 3;
 }  // namespace videostatus
 
 class CameraPort {
-public:
+  public:
     virtual ~CameraPort() = default;
 
     virtual int VideoStatus() const = 0;
@@ -40,7 +40,7 @@ public:
 // No camera: keeps the frame state so the workflow runs; nothing streams, the snapshot
 // button cannot be read.
 class NoCamera : public CameraPort {
-public:
+  public:
     int VideoStatus() const override { return status_; }
     void setVideoStatus(int state) override { status_ = state; }
     void Refresh(int, int, bool, bool) override {}
@@ -52,7 +52,7 @@ public:
     void stopPreview() override {}
     const QImage& bmpcap() const override { return cap_; }
 
-private:
+  private:
     int status_ = 0;
     QImage cap_;
 };

@@ -27,7 +27,13 @@
 namespace qp {
 
 // Result pages of the main window, in tab order.
-enum class ResultPage { Washboarding = 0, SingleFace = 1, Creasing = 2, CorrugatedRoll = 3, PdfReport = 4 };
+enum class ResultPage {
+    Washboarding = 0,
+    SingleFace = 1,
+    Creasing = 2,
+    CorrugatedRoll = 3,
+    PdfReport = 4
+};
 
 // Status bar panels: x, y, value under the cursor, file name of the last loaded or saved image.
 constexpr int kStatusPanels = 4;
@@ -42,7 +48,7 @@ struct MainViewState {
     bool materialVisible = true;
     int progress = 0;
     std::array<QString, kStatusPanels> status;
-    QString WBELabel;           // the washboard result as shown
+    QString WBELabel;  // the washboard result as shown
     QString title = "QUALIPROF";
     bool calibrateMenuVisible = false;
     bool debugBoxVisible = false;
@@ -62,7 +68,7 @@ enum class LoadResult { Cancelled, Loaded, Ignored, Failed };
 
 class MeasurementSession : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit MeasurementSession(QObject* parent = nullptr);
     ~MeasurementSession() override;
 
@@ -150,6 +156,9 @@ public:
     std::int32_t Material = -1;
 
     // ---- start-up (session_startup.cpp) --------------------------------------------------
+    // Service codes compared with "ISEICH" (calibration menu) and "DEBUGOFF" (service mode).
+    static constexpr std::int32_t kServiceCode = 4711;
+    static constexpr std::int32_t kDebugCode = 1965;
     void FormCreate();
     // Runs the first-activation steps once; false when the program must end (exitRequested).
     bool FormActivate();
@@ -223,8 +232,10 @@ public:
     void setStatus(int panel, const QString& text);
     void setProgress(int value);
 
-signals:
+  signals:
     void viewChanged();
+    // A language was loaded: the windows apply their texts.
+    void languageChanged();
     void imageChanged();
     void gridsChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
@@ -237,7 +248,7 @@ signals:
     void closeRequested();
     void exitRequested(int code);
 
-private:
+  private:
     void switchPage(ResultPage page);
     void startLiveView();
     void setCloseTimer(bool on);
@@ -250,13 +261,13 @@ private:
 
 // Shows the hourglass while an analysis runs; restores on every path.
 class BusyScope {
-public:
+  public:
     explicit BusyScope(MeasurementSession& s) : s_(s) { emit s_.busyChanged(true); }
     ~BusyScope() { emit s_.busyChanged(false); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-private:
+  private:
     MeasurementSession& s_;
 };
 

@@ -82,12 +82,19 @@ void MeasurementSession::Capture() {
                 setProgress(90);
                 AnalyzeCrease(LongLine, scan.L, scan.m, scan.c);
                 break;
-            case CR_FLUTE: AnalyzeSingleFaced(); break;
-            case CR_EMBOSSING: ShowEmbossingImage(); break;
+            case CR_FLUTE:
+                AnalyzeSingleFaced();
+                break;
+            case CR_EMBOSSING:
+                ShowEmbossingImage();
+                break;
             case CR_ROLL:
             case CR_ROLLP:
-            case CR_ROLLBS: AnalyzeRoll(); break;
-            case CR_BEAD: break;
+            case CR_ROLLBS:
+                AnalyzeRoll();
+                break;
+            case CR_BEAD:
+                break;
         }
     }
     emit viewChanged();

@@ -16,10 +16,17 @@ void MeasurementSession::BRScrollbarChange() {
     int gain = cal.Gain + BRScrollbar;
     int shutter = cal.Shutter;
     switch (SampleColour) {
-        case kSampleGray: shutter -= cal.SHGRAY; break;
-        case kSampleDarkGray: shutter -= cal.SHDKGRAY; break;
-        case kSampleBlack: shutter -= cal.SHBLACK; break;
-        default: break;
+        case kSampleGray:
+            shutter -= cal.SHGRAY;
+            break;
+        case kSampleDarkGray:
+            shutter -= cal.SHDKGRAY;
+            break;
+        case kSampleBlack:
+            shutter -= cal.SHBLACK;
+            break;
+        default:
+            break;
     }
     if (creasetype == CR_ROLL) shutter -= 2;
     gain = std::min(gain, 220);

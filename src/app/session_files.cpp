@@ -13,7 +13,9 @@ namespace qp {
 
 namespace {
 
-QString upperSuffix(const QString& fileName) { return QFileInfo(fileName).suffix().toUpper(); }
+QString upperSuffix(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toUpper();
+}
 
 }  // namespace
 

@@ -97,25 +97,49 @@ void MeasurementSession::RollBSbtnClick() {
 
 void MeasurementSession::selectMode(TCREASETYPE mode) {
     switch (mode) {
-        case CR_WASHBOARD: WashboardbtnClick(); break;
-        case CR_FLUTE: FlutebtnClick(); break;
-        case CR_CREASE: CreasebtnClick(); break;
-        case CR_EMBOSSING: EmbossingbtnClick(); break;
-        case CR_ROLL: RollbtnClick(); break;
-        case CR_ROLLP: RollPBtnClick(); break;
-        case CR_ROLLBS: RollBSbtnClick(); break;
-        case CR_BEAD: break;
+        case CR_WASHBOARD:
+            WashboardbtnClick();
+            break;
+        case CR_FLUTE:
+            FlutebtnClick();
+            break;
+        case CR_CREASE:
+            CreasebtnClick();
+            break;
+        case CR_EMBOSSING:
+            EmbossingbtnClick();
+            break;
+        case CR_ROLL:
+            RollbtnClick();
+            break;
+        case CR_ROLLP:
+            RollPBtnClick();
+            break;
+        case CR_ROLLBS:
+            RollBSbtnClick();
+            break;
+        case CR_BEAD:
+            break;
     }
 }
 
 void MeasurementSession::ResultPagesChange(ResultPage page) {
     view.page = page;
     switch (page) {
-        case ResultPage::Washboarding: WashboardbtnClick(); break;
-        case ResultPage::SingleFace: FlutebtnClick(); break;
-        case ResultPage::CorrugatedRoll: RollbtnClick(); break;
-        case ResultPage::Creasing: CreasebtnClick(); break;
-        case ResultPage::PdfReport: break;  // the report page never changes the mode
+        case ResultPage::Washboarding:
+            WashboardbtnClick();
+            break;
+        case ResultPage::SingleFace:
+            FlutebtnClick();
+            break;
+        case ResultPage::CorrugatedRoll:
+            RollbtnClick();
+            break;
+        case ResultPage::Creasing:
+            CreasebtnClick();
+            break;
+        case ResultPage::PdfReport:
+            break;  // the report page never changes the mode
     }
     StatOff();
     emit viewChanged();

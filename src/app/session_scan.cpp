@@ -4,11 +4,17 @@
 // state. Until they are attached, the stored image is shown as the analysis image.
 
 #include "app/session.h"
+#include "core/inifile.h"
 
 namespace qp {
 
 std::array<std::int32_t, 5> MeasurementSession::ScanOffsets() const {
-    return {1100, 1100, 1100, 1100, 1100};
+    const IniFile ini(cf_inifile);
+    std::array<std::int32_t, 5> ddx{};
+    for (int i = 0; i < 5; ++i)
+        ddx[size_t(i)] = ini.readInteger(QStringLiteral("QUALIPROFSCAN"),
+                                         QStringLiteral("OFFSETX%1").arg(i + 1), 1100);
+    return ddx;
 }
 
 void MeasurementSession::AnalyzeScan(LongLineArray& aLine, LongLineArray& sLine, TScanValues& v) {

@@ -16,7 +16,7 @@ struct FileDialogOptions {
 };
 
 class UserPrompts {
-public:
+  public:
     virtual ~UserPrompts() = default;
     // A modal message with one OK button.
     virtual void message(const QString& text, const QString& caption = QString()) = 0;
@@ -31,7 +31,7 @@ public:
 // answer and file dialogs with queued names (empty = cancelled). Used by the command line and
 // by tests.
 class SilentPrompts : public UserPrompts {
-public:
+  public:
     void message(const QString& text, const QString& caption = QString()) override {
         messages.append(text);
         captions.append(caption);

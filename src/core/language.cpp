@@ -48,8 +48,8 @@ LanguageTable& langStrings() {
 }
 
 QString LanguageDir() {
-    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
+    const QString appDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return findCaseInsensitive(appDir, QStringLiteral("LANGUAGE"));
 }
 
@@ -60,7 +60,8 @@ QString LanguageFilePath(const QString& alang) {
 QStringList AvailableLanguages() {
     QStringList names;
     const QFileInfoList files =
-        QDir(LanguageDir()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+        QDir(LanguageDir())
+            .entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : files)
         if (fi.suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0)
             names.append(fi.completeBaseName());
@@ -81,9 +82,15 @@ bool LoadLanguage(const QString& alang, QString* error) {
     return true;
 }
 
-int IndexOf(const QString& s) { return langStrings().IndexOf(s); }
-QString GetLanguageString(int j) { return langStrings().GetLanguageString(j); }
-QString GetMessageString(int j) { return langStrings().GetMessageString(j); }
+int IndexOf(const QString& s) {
+    return langStrings().IndexOf(s);
+}
+QString GetLanguageString(int j) {
+    return langStrings().GetLanguageString(j);
+}
+QString GetMessageString(int j) {
+    return langStrings().GetMessageString(j);
+}
 QString LanguageText(const QString& section, int k) {
     return GetLanguageString(IndexOf(section) + k);
 }

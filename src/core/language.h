@@ -9,7 +9,7 @@
 namespace qp {
 
 class LanguageTable {
-public:
+  public:
     // Reads every line of the file (UTF-8/UTF-16 with a byte-order mark, else Windows-1252;
     // CR LF or LF). False when the file cannot be read; the table is then unchanged.
     bool loadFile(const QString& path);
@@ -25,7 +25,7 @@ public:
     // there is no such section or line.
     QString GetMessageString(int j) const;
 
-private:
+  private:
     QStringList lines_;
 };
 

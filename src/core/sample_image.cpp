@@ -123,15 +123,24 @@ bool scanLengthValid(std::int32_t L, int imageWidth) {
 
 QString modeName(int marker) {
     switch (marker) {
-        case CR_BEAD: return QStringLiteral("none");
-        case CR_WASHBOARD: return QStringLiteral("washboard");
-        case CR_FLUTE: return QStringLiteral("flute");
-        case CR_CREASE: return QStringLiteral("crease");
-        case CR_EMBOSSING: return QStringLiteral("embossing");
-        case CR_ROLL: return QStringLiteral("roll");
-        case CR_ROLLP: return QStringLiteral("rollp");
-        case CR_ROLLBS: return QStringLiteral("rollbs");
-        default: return QStringLiteral("unknown");
+        case CR_BEAD:
+            return QStringLiteral("none");
+        case CR_WASHBOARD:
+            return QStringLiteral("washboard");
+        case CR_FLUTE:
+            return QStringLiteral("flute");
+        case CR_CREASE:
+            return QStringLiteral("crease");
+        case CR_EMBOSSING:
+            return QStringLiteral("embossing");
+        case CR_ROLL:
+            return QStringLiteral("roll");
+        case CR_ROLLP:
+            return QStringLiteral("rollp");
+        case CR_ROLLBS:
+            return QStringLiteral("rollbs");
+        default:
+            return QStringLiteral("unknown");
     }
 }
 

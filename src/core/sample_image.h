@@ -32,7 +32,9 @@ void WriteModeMarker(QImage& image, TCREASETYPE mode);
 std::int32_t ReadScanLength(const QImage& image);
 void WriteScanLength(QImage& image, std::int32_t L);
 // Whether the marker means a five-frame scan (washboard, crease) that carries a scan length.
-inline bool markerHasScanLength(int marker) { return marker == CR_WASHBOARD || marker == CR_CREASE; }
+inline bool markerHasScanLength(int marker) {
+    return marker == CR_WASHBOARD || marker == CR_CREASE;
+}
 // The scan length must address columns of the stored image and fit the long profile buffers.
 bool scanLengthValid(std::int32_t L, int imageWidth);
 
