@@ -157,6 +157,23 @@ QString singleLine(QString s) {
     return s;
 }
 
+void setValue(IniLines& f, const IniEntry& e) {
+    const QString sec = singleLine(e.section).trimmed();
+    const QString k = singleLine(e.key).trimmed();
+    const QString v = singleLine(e.value);
+    const Location loc = locate(f, sec, k);
+    if (loc.keyLine >= 0) {
+        // Keep the key's own spelling: the file stays as the user or the instrument wrote it.
+        f.raw[loc.keyLine] = f.encode(loc.key.name + u'=' + v);
+    } else if (loc.sectionInsert >= 0) {
+        f.raw.insert(loc.sectionInsert, f.encode(k + u'=' + v));
+    } else {
+        if (!f.raw.isEmpty() && !f.raw.back().trimmed().isEmpty()) f.raw.append(QByteArray());
+        f.raw.append(f.encode(u'[' + sec + u']'));
+        f.raw.append(f.encode(k + u'=' + v));
+    }
+}
+
 }  // namespace
 
 std::int32_t parseIniInteger(const QString& value, std::int32_t def) {
@@ -206,26 +223,17 @@ std::int32_t IniFile::readInteger(const QString& section, const QString& key,
 
 bool IniFile::writeText(const QString& section, const QString& key, const QString& value,
                         QString* error) const {
+    return writeEntries({{section, key, value}}, error);
+}
+
+bool IniFile::writeEntries(const QList<IniEntry>& entries, QString* error) const {
     QByteArray old;
     bool exists = false;
-    // A file we cannot read must not be replaced by one holding only the new key.
+    // A file we cannot read must not be replaced by one holding only the new keys.
     if (!loadFile(path_, old, exists, error)) return false;
     IniLines f = splitLines(old);
-
-    const QString sec = singleLine(section).trimmed();
-    const QString k = singleLine(key).trimmed();
-    const QString v = singleLine(value);
-    const Location loc = locate(f, sec, k);
-    if (loc.keyLine >= 0) {
-        // Keep the key's own spelling: the file stays as the user or the instrument wrote it.
-        f.raw[loc.keyLine] = f.encode(loc.key.name + u'=' + v);
-    } else if (loc.sectionInsert >= 0) {
-        f.raw.insert(loc.sectionInsert, f.encode(k + u'=' + v));
-    } else {
-        if (!f.raw.isEmpty() && !f.raw.back().trimmed().isEmpty()) f.raw.append(QByteArray());
-        f.raw.append(f.encode(u'[' + sec + u']'));
-        f.raw.append(f.encode(k + u'=' + v));
-    }
+    for (const IniEntry& e : entries)
+        setValue(f, e);
     const QByteArray bytes = f.join();
     if (exists && bytes == old) return true;
     return writeFileAtomic(path_, bytes, error);

@@ -10,6 +10,7 @@
 // starting with ";" are comments. When a section or key occurs more than once, the first key in
 // file order wins (later duplicate sections are searched too), and writes change that one.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -19,6 +20,12 @@ namespace qp {
 // minus sign and the decimal digits after it are taken (beyond the 32-bit range the value
 // saturates), and a text that does not begin with a number gives 0.
 std::int32_t parseIniInteger(const QString& value, std::int32_t def);
+
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
 
 class IniFile {
   public:
@@ -42,6 +49,9 @@ class IniFile {
     // can never add lines or keys of its own. A write that changes nothing does not touch the file.
     bool writeText(const QString& section, const QString& key, const QString& value,
                    QString* error = nullptr) const;
+    // Several writes in this order as one replacement of the file: a save of many keys either
+    // lands whole or not at all.
+    bool writeEntries(const QList<IniEntry>& entries, QString* error = nullptr) const;
     // Decimal text without grouping.
     bool writeInteger(const QString& section, const QString& key, long long value,
                       QString* error = nullptr) const;

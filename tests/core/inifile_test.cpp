@@ -218,3 +218,21 @@ TEST(IniWrite, ReadOnlyFileIsRefusedAndUnchanged) {
 
 }  // namespace
 }  // namespace qp
+
+namespace qp {
+namespace {
+
+TEST(IniWrite, SeveralEntriesLandInOneReplacement) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    writeAll(path, "[B]\r\nz=3\r\n");
+    ASSERT_TRUE(IniFile(path).writeEntries(
+        {{"A", "x", "1"}, {"B", "z", "4"}, {"A", "y", "2"}, {"a", "X", "5"}}));
+    EXPECT_EQ(readAll(path), "[B]\r\nz=4\r\n\r\n[A]\r\nx=5\r\ny=2\r\n");
+
+    // Nothing of a failed batch reaches the disk.
+    EXPECT_FALSE(IniFile(dir.filePath("no/t.ini")).writeEntries({{"A", "x", "1"}}));
+}
+
+}  // namespace
+}  // namespace qp
