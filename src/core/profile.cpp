@@ -68,7 +68,7 @@ void StarkGlaetten(std::span<std::int32_t> line, std::int32_t x1, std::int32_t x
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int32_t v = line[x1 + k];
         const bool use = v > 0;
-        sum[k + 1] = sum[k] + (use ? toWide((long double)v - c) : 0);
+        sum[k + 1] = sum[k] + (use ? toWide(double(v) - c) : 0);
         cnt[k + 1] = cnt[k] + (use ? 1 : 0);
     }
     for (std::int32_t x = x1; x <= x2; ++x) {
