@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/session.h"
+#include "app/user_prompts.h"
 #include "core/inifile.h"
 
 namespace qp {
@@ -129,6 +131,35 @@ TEST_F(MainSettingsTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(ApplySettings(s, c, &error));
     EXPECT_TRUE(error.contains("QUALIPROF.INI")) << error.toStdString();
     EXPECT_EQ(s.Units, 1);  // in effect for this run
+}
+
+// No instrument; its button counts as released so the start does not wait.
+class ReleasedButton : public NoCamera {
+  public:
+    int CheckKey() override { return 0; }
+};
+
+TEST_F(MainSettingsTest, TheSessionStartReadsSettingsAndCalibration) {
+    writeAll(s.cf_inifile,
+             "[QUALIPROF]\r\nUNITS_mm=1\r\nSERIAL=77\r\n[QUALIPROFCAL]\r\nPixelPerInch=3400\r\n");
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        SilentPrompts prompts;
+        MeasurementSession session;
+        session.setPrompts(&prompts);
+        session.setCamera(std::make_unique<ReleasedButton>());
+        session.FormCreate();
+        ASSERT_TRUE(session.FormActivate());
+        EXPECT_EQ(session.Units, 1);
+        EXPECT_EQ(session.ImgCalibration.PixelPerInch, 3400);
+        EXPECT_EQ(session.ImgCalibration.top, 192);
+        EXPECT_EQ(session.calStore.SNEdit, "00077");
+        // The calibration store follows the configuration file in use.
+        session.cf_inifile = dir.filePath("other.ini");
+        EXPECT_EQ(session.calStore.configFile(), dir.filePath("other.ini"));
+    }
+    QDir::setCurrent(old);
 }
 
 TEST(MainSettingsLabels, DecimalsFollowTheUnit) {
