@@ -7,10 +7,14 @@
 
 namespace qp {
 
-// round(x): nearest integer, halves to even (the default FP rounding mode).
-inline long long roundEven(long double x) { return static_cast<long long>(std::nearbyintl(x)); }
+// round(x): nearest integer, halves to even (the default FP rounding mode). rintl rounds exactly
+// like nearbyintl but compiles to one instruction; nearbyintl saves and restores the FP
+// environment on every call, which costs over 100 ns and dominated the profile filters.
+inline long long roundEven(long double x) {
+    return static_cast<long long>(std::rintl(x));
+}
 inline std::int32_t roundEven32(long double x) {
-    return static_cast<std::int32_t>(std::nearbyintl(x));
+    return static_cast<std::int32_t>(std::rintl(x));
 }
 
 // Colours are written $BBGGRR (blue in the high byte).

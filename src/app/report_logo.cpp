@@ -1,0 +1,85 @@
+#include "app/report_logo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include "core/config_files.h"
+#include "core/numbers.h"
+#include "core/textfile.h"
+
+namespace qp {
+
+QImage LoadLogoPicture(const QString& fileName) {
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    QByteArray format;
+    if (ext == "JPG")
+        format = "JPEG";
+    else if (ext == "BMP")
+        format = "BMP";
+    else if (ext == "PNG")
+        format = "PNG";
+    else
+        return QImage();
+    QImageReader reader(fileName, format);
+    reader.setDecideFormatFromContent(false);
+    QImage img = reader.read();  // Qt's allocation limit refuses absurd sizes
+    return img;
+}
+
+QImage FitLogo(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    if (picture.isNull() || w <= 0 || h <= 0) return QImage();
+    QImage logo;
+    int x = 0;
+    if (static_cast<long double>(w) >= static_cast<long double>(h) * 200 / 78) {
+        logo = QImage(w, int(roundEven(static_cast<long double>(w) * 78 / 200)),
+                      QImage::Format_BGR888);
+    } else {
+        logo = QImage(int(roundEven(static_cast<long double>(h) * 200 / 78)), h,
+                      QImage::Format_BGR888);
+        x = logo.width() - w - 1;
+    }
+    if (logo.isNull()) return QImage();
+    logo.fill(Qt::white);
+    QPainter p(&logo);
+    p.drawImage(x, 0, picture);
+    p.end();
+    return logo;
+}
+
+bool SaveReportLogo(const QString& HomeDir, const QImage& logo, QString* error) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (!logo.convertToFormat(QImage::Format_RGB888).save(&buf, "BMP")) {
+        if (error) *error = QStringLiteral("the logo could not be encoded");
+        return false;
+    }
+    return writeFileAtomic(reportLogoPath(HomeDir), bytes, error);
+}
+
+QImage LoadReportLogo(const QString& HomeDir) {
+    QImageReader reader(reportLogoPath(HomeDir), "BMP");
+    return reader.read();
+}
+
+bool SaveReportText(const QString& HomeDir, const QStringList& lines, QString* error) {
+    return writeFileAtomic(reportTextPath(HomeDir), ansiLines(lines), error);
+}
+
+QStringList LoadReportText(const QString& HomeDir, bool* exists) {
+    QFile f(reportTextPath(HomeDir));
+    if (exists) *exists = f.exists();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = decodeText(f.readAll());
+    text.replace("\r\n", "\n");
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+}  // namespace qp

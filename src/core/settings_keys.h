@@ -1,0 +1,187 @@
+#pragma once
+// Every section and key of the configuration files with its type, default and read size, so
+// that each reader passes the same default and each writer the same spelling. Values are read
+// at the moment they are needed and written at once (no copy of the file is kept).
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "core/inifile.h"
+
+namespace qp {
+
+enum class KeyType {
+    Int,   // read integer
+    Flag,  // read integer; exactly 1 is on
+    Text,  // read text, cut to size - 1 characters
+};
+
+struct SettingKey {
+    QString section;
+    QString key;
+    KeyType type = KeyType::Int;
+    std::int32_t intDefault = 0;
+    QString textDefault;
+    int size = 0;  // read size of text keys
+
+    // The numbered key of a family ("OFFSETX" + 3), with the family's default.
+    SettingKey at(int index) const {
+        SettingKey k = *this;
+        k.key += QString::number(index);
+        return k;
+    }
+    SettingKey withDefault(std::int32_t def) const {
+        SettingKey k = *this;
+        k.intDefault = def;
+        return k;
+    }
+};
+
+inline SettingKey intKey(const QString& section, const QString& key, std::int32_t def) {
+    return {section, key, KeyType::Int, def, QString(), 0};
+}
+inline SettingKey flagKey(const QString& section, const QString& key, std::int32_t def) {
+    return {section, key, KeyType::Flag, def, QString(), 0};
+}
+inline SettingKey textKey(const QString& section, const QString& key, const QString& def,
+                          int size) {
+    return {section, key, KeyType::Text, 0, def, size};
+}
+
+std::int32_t readInt(const IniFile& ini, const SettingKey& k);
+bool readFlag(const IniFile& ini, const SettingKey& k);
+QString readText(const IniFile& ini, const SettingKey& k);
+IniEntry entry(const SettingKey& k, const QString& value);
+IniEntry entry(const SettingKey& k, long long value);
+// "1" or "0".
+IniEntry flagEntry(const SettingKey& k, bool on);
+
+namespace sections {
+inline const QString QUALIPROF = QStringLiteral("QUALIPROF");
+inline const QString QUALIPROFSTANDARD = QStringLiteral("QUALIPROFSTANDARD");
+inline const QString QUALIPROFSCAN = QStringLiteral("QUALIPROFSCAN");
+inline const QString QUALIPROFCAL = QStringLiteral("QUALIPROFCAL");
+inline const QString QUALIPROFCALOLD = QStringLiteral("QUALIPROFCALOLD");
+inline const QString QUALIPROFCALSETUP = QStringLiteral("QUALIPROFCALSETUP");
+inline const QString QUALIPROFCHECKSETUP = QStringLiteral("QUALIPROFCHECKSETUP");
+inline const QString QUALIPROFTARGET = QStringLiteral("QUALIPROFTARGET");
+inline const QString QUALIPROFSCALE = QStringLiteral("QUALIPROFSCALE");
+}  // namespace sections
+
+namespace keys {
+
+// ---- "QUALIPROF": the user's choices and the instrument ----------------------------------
+inline const SettingKey UNITS_mm =
+    intKey(sections::QUALIPROF, "UNITS_mm", 0);  // 0 mm, 1 inch, 2 mil
+inline const SettingKey DIGITS = intKey(sections::QUALIPROF, "DIGITS", 1);
+inline const SettingKey KOMMA = intKey(sections::QUALIPROF, "KOMMA", 0);
+inline const SettingKey SAVEFORMAT = intKey(sections::QUALIPROF, "SAVEFORMAT", 0);
+inline const SettingKey Language = textKey(sections::QUALIPROF, "Language", "English", 15);
+inline const SettingKey HISTON = flagKey(sections::QUALIPROF, "HISTON", 1);
+inline const SettingKey ROTATE = flagKey(sections::QUALIPROF, "ROTATE", 1);
+inline const SettingKey NewWBE = flagKey(sections::QUALIPROF, "NewWBE", 1);
+inline const SettingKey FileJob = flagKey(sections::QUALIPROF, "FileJob", 1);
+inline const SettingKey OutputFilename = flagKey(sections::QUALIPROF, "OutputFilename", 1);
+// The settings dialog writes this spelling; names match without regard to case.
+inline const SettingKey OutputfilenameWritten = flagKey(sections::QUALIPROF, "Outputfilename", 1);
+inline const SettingKey WBEFILTER = intKey(sections::QUALIPROF, "WBEFILTER", 0);
+inline const SettingKey ROLLALG = intKey(sections::QUALIPROF, "ROLLALG", 0);
+inline const SettingKey EMBWIN = intKey(sections::QUALIPROF, "EMBWIN", 60);
+inline const SettingKey MATERIAL = intKey(sections::QUALIPROF, "MATERIAL", 0);
+inline const SettingKey BRAND = intKey(sections::QUALIPROF, "BRAND", 0);
+inline const SettingKey PRODUCTNAME = textKey(sections::QUALIPROF, "PRODUCTNAME", "QUALIPROF", 30);
+inline const SettingKey SERIAL = textKey(sections::QUALIPROF, "SERIAL", "00000", 15);
+inline const SettingKey DEBUGOFF = intKey(sections::QUALIPROF, "DEBUGOFF", 0);
+inline const SettingKey SLOPEENABLED = flagKey(sections::QUALIPROF, "SLOPEENABLED", 0);
+inline const SettingKey FLUTEREF = textKey(sections::QUALIPROF, "FLUTEREF", "", 255);
+// The start-up also reads FLUTEREF as an integer (default 1) for the chosen reference.
+inline const SettingKey FLUTEREFIndex = intKey(sections::QUALIPROF, "FLUTEREF", 1);
+inline const SettingKey CHECKWIDTH = flagKey(sections::QUALIPROF, "CHECKWIDTH", 0);
+inline const SettingKey CHECKWIDTH2 = flagKey(sections::QUALIPROF, "CHECKWIDTH2", 0);
+inline const SettingKey CHECKSYMMETRY = flagKey(sections::QUALIPROF, "CHECKSYMMETRY", 0);
+inline const SettingKey CHECKCAVITY = flagKey(sections::QUALIPROF, "CHECKCAVITY", 0);
+inline const SettingKey MATTH = textKey(sections::QUALIPROF, "MATTH", "", 0);  // written only
+// In the calibration setup file: the service switch of the calibration menu.
+inline const SettingKey ISEICH = intKey(sections::QUALIPROF, "ISEICH", 0);
+
+// ---- "QUALIPROFSTANDARD" ------------------------------------------------------------------
+inline const SettingKey REPORTSDIR = textKey(sections::QUALIPROFSTANDARD, "REPORTSDIR", "", 255);
+
+// ---- "QUALIPROFSCAN": scan geometry (use .at(1..5)) ---------------------------------------
+inline const SettingKey OFFSETX = intKey(sections::QUALIPROFSCAN, "OFFSETX", 1100);
+inline const SettingKey OFFSETY = intKey(sections::QUALIPROFSCAN, "OFFSETY", -12);
+inline const SettingKey WBOFFSET = intKey(sections::QUALIPROFSCAN, "WBOFFSET", 0);
+
+// ---- "QUALIPROFCAL": the calibration record ------------------------------------------------
+inline const SettingKey TOP = intKey(sections::QUALIPROFCAL, "TOP", 192);
+inline const SettingKey SIZE = intKey(sections::QUALIPROFCAL, "SIZE", 830);
+inline const SettingKey SHUTTER = intKey(sections::QUALIPROFCAL, "SHUTTER", 4);
+inline const SettingKey GAIN = intKey(sections::QUALIPROFCAL, "GAIN", 32);
+inline const SettingKey MIRROR = flagKey(sections::QUALIPROFCAL, "MIRROR", 0);
+inline const SettingKey FLIP = flagKey(sections::QUALIPROFCAL, "FLIP", 0);
+inline const SettingKey PixelPerInch = intKey(sections::QUALIPROFCAL, "PixelPerInch", 3600);
+inline const SettingKey ANGLE = intKey(sections::QUALIPROFCAL, "ANGLE", 0);            // x 100
+inline const SettingKey ZFaktor = intKey(sections::QUALIPROFCAL, "ZFaktor", 1500);     // x 1000
+inline const SettingKey ZPFaktor = intKey(sections::QUALIPROFCAL, "ZPFaktor", 10000);  // x 10000
+inline const SettingKey ZN2Faktor = textKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255);
+inline const SettingKey ZN1Faktor = textKey(sections::QUALIPROFCAL, "ZN1Faktor", "0.6", 255);
+inline const SettingKey ZNOffset = textKey(sections::QUALIPROFCAL, "ZNOffset", "0", 255);
+inline const SettingKey ZSLOPE = intKey(sections::QUALIPROFCAL, "ZSLOPE", 10000);  // x 10000
+inline const SettingKey XSLOPE = intKey(sections::QUALIPROFCAL, "XSLOPE", 10000);
+inline const SettingKey ZNSLOPE = intKey(sections::QUALIPROFCAL, "ZNSLOPE", 10000);
+inline const SettingKey TRAPEZ = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1415);
+// The roll image load, the roll captures and the camera read TRAPEZ with this default.
+inline const SettingKey TRAPEZRoll = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1420);
+inline const SettingKey ROLLSLOPE = intKey(sections::QUALIPROFCAL, "ROLLSLOPE", 10000);  // x 10000
+inline const SettingKey TOOLCAL = intKey(sections::QUALIPROFCAL, "TOOLCAL", 1000);       // x 1000
+inline const SettingKey SHGRAYT = intKey(sections::QUALIPROFCAL, "SHGRAYT", 2);
+inline const SettingKey SHBLACKT = intKey(sections::QUALIPROFCAL, "SHBLACKT", 3);
+inline const SettingKey SHGRAY = intKey(sections::QUALIPROFCAL, "SHGRAY", 3);
+inline const SettingKey SHDKGRAY = intKey(sections::QUALIPROFCAL, "SHDKGRAY", 6);
+inline const SettingKey SHBLACK = intKey(sections::QUALIPROFCAL, "SHBLACK", 8);
+inline const SettingKey WBFilerM = textKey(sections::QUALIPROFCAL, "WBFilerM", "1.03", 30);
+// Correction tables, fixed-point text with 5 decimals (use .at(i)).
+inline const SettingKey LUTXN = textKey(sections::QUALIPROFCAL, "LUTXN", "0", 30);  // 0..5
+inline const SettingKey LUTYN = textKey(sections::QUALIPROFCAL, "LUTYN", "0", 30);
+inline const SettingKey LUTXW = textKey(sections::QUALIPROFCAL, "LUTXW", "0", 30);  // 0..3
+inline const SettingKey LUTYW = textKey(sections::QUALIPROFCAL, "LUTYW", "0", 30);
+inline const SettingKey LUTX = textKey(sections::QUALIPROFCAL, "LUTX", "0", 30);  // 0..7
+inline const SettingKey LUTY = textKey(sections::QUALIPROFCAL, "LUTY", "0", 30);
+inline const SettingKey LUTDATE = textKey(sections::QUALIPROFCAL, "LUTDATE", "", 11);
+
+// ---- "QUALIPROFCALOLD": the previous height table (use .at(0..7)) -------------------------
+inline const SettingKey LUTXOld = textKey(sections::QUALIPROFCALOLD, "LUTX", "0", 30);
+inline const SettingKey LUTYOld = textKey(sections::QUALIPROFCALOLD, "LUTY", "0", 30);
+
+// ---- "QUALIPROFCALSETUP": calibration targets, mm x 1000 ----------------------------------
+inline const SettingKey CALH = intKey(sections::QUALIPROFCALSETUP, "CALH", 600);
+// The calibration window reads CALH from the calibration setup file with this default.
+inline const SettingKey CALHSetupFile = intKey(sections::QUALIPROFCALSETUP, "CALH", 520);
+inline const SettingKey CALW = intKey(sections::QUALIPROFCALSETUP, "CALW", 5500);
+inline const SettingKey CALD1 = intKey(sections::QUALIPROFCALSETUP, "CALD1", 50);
+inline const SettingKey CALD2 = intKey(sections::QUALIPROFCALSETUP, "CALD2", 500);
+inline const SettingKey CALD3 = intKey(sections::QUALIPROFCALSETUP, "CALD3", 1800);
+inline const SettingKey CALB = intKey(sections::QUALIPROFCALSETUP, "CALB", 150);
+inline const SettingKey CALA = intKey(sections::QUALIPROFCALSETUP, "CALA", 90);
+inline const SettingKey COUNTH = intKey(sections::QUALIPROFCALSETUP, "COUNTH", 1);
+inline const SettingKey COUNTD = intKey(sections::QUALIPROFCALSETUP, "COUNTD", 1);
+
+// ---- "QUALIPROFCHECKSETUP" (calibration setup file), mm x 1000 ----------------------------
+// D1..D5 default 100 x i, W1..W3 default 100 x i.
+SettingKey checkDepth(int i);
+SettingKey checkWBE(int i);
+
+// ---- verification -----------------------------------------------------------------------------
+inline const SettingKey TH = intKey(sections::QUALIPROFTARGET, "TH", 600);
+inline const SettingKey TW = intKey(sections::QUALIPROFTARGET, "TW", 5500);
+inline const SettingKey TD = intKey(sections::QUALIPROFTARGET, "TD", 530);
+// H1..H7 default 100 x i.
+SettingKey scaleHeight(int i);
+
+}  // namespace keys
+
+// The whole table, numbered families expanded, in the order above (for listings and checks).
+QList<SettingKey> allSettingKeys();
+
+}  // namespace qp

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace qp {
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QJsonObject json;
+};
+
+CliResult runCli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object()};
+}
+
+TEST(CliCalibration, EmptyHomePrintsTheDefaultRecord) {
+    QTemporaryDir home;
+    const CliResult r = runCli({"calibration", "--home", home.path()});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.json["top"].toInt(), 192);
+    EXPECT_EQ(r.json["size"].toInt(), 830);
+    EXPECT_EQ(r.json["PixelPerInch"].toDouble(), 3600);
+    EXPECT_EQ(r.json["ZNFaktor"].toDouble(), 0.6);
+    EXPECT_EQ(r.json["Trapez"].toInt(), 1415);
+    EXPECT_EQ(r.json["LUTXN"].toArray().size(), 8);
+    EXPECT_EQ(r.json["serial"].toString(), "00000");
+    EXPECT_EQ(r.json["brand"].toInt(), 0);
+    EXPECT_FALSE(r.json.contains("SampleRep"));
+    EXPECT_FALSE(QFile::exists(home.filePath("QUALIPROF.INI")));
+}
+
+TEST(CliCalibration, ReadsTheNamedFile) {
+    QTemporaryDir home;
+    QFile f(home.filePath("dev.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[QUALIPROFCAL]\r\nTOP=100\r\nLUTYW2=-1.25000\r\n[QUALIPROF]\r\nSERIAL=815\r\n");
+    f.close();
+    const CliResult r =
+        runCli({"calibration", "--home", home.path(), "--ini", home.filePath("dev.ini")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.json["top"].toInt(), 100);
+    EXPECT_EQ(r.json["CorrTop"].toInt(), 200);
+    EXPECT_EQ(r.json["LUTYW"].toArray()[2].toDouble(), -1.25);
+    EXPECT_EQ(r.json["serial"].toString(), "00815");
+}
+
+}  // namespace
+}  // namespace qp
