@@ -18,7 +18,7 @@ qp::bench::BenchSetup setupOf(const char* mode) {
 
 // Floor: one plain pass writing a frame's bytes.
 void BM_FrameFill(benchmark::State& state) {
-    QImage img(qp::bench::kFrameWidth, qp::bench::kFrameHeight, QImage::Format_BGR888);
+    QImage img(qp::kFrameWidth, qp::kFrameHeight, QImage::Format_BGR888);
     int v = 0;
     for (auto _ : state) {
         std::memset(img.bits(), ++v & 0xFF, size_t(img.sizeInBytes()));

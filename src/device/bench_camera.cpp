@@ -5,16 +5,12 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/image_ops.h"
 #include "core/numbers.h"
 
 namespace qp::bench {
 
 namespace {
-
-// TODO(bench): use the image routines' IMBR table once it is on main; until then this private
-// copy of the shutter denominators stands in for it.
-constexpr std::array<double, 19> kShutterDenominators{
-    2, 4, 7.5, 15, 20, 30, 50, 60, 100, 120, 200, 250, 500, 750, 1000, 2000, 3000, 4000, 5000};
 
 // Peak of the line for white at the calibration exposure, chosen so that the calibration's
 // brightness search (mean of 640 x 40 pixels around the line) reads about its reference 150.
@@ -107,7 +103,7 @@ std::vector<double> halfColumnRows(const Sample& s, const CameraModel& cam, cons
 }  // namespace
 
 double shutterDenominator(int shutterIndex) {
-    return kShutterDenominators[std::clamp(shutterIndex, 0, 18)];
+    return IMBR[size_t(std::clamp(shutterIndex, 0, int(IMBR.size()) - 1))];
 }
 
 double lineRadianceWhite() {

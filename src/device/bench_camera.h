@@ -15,16 +15,16 @@
 
 #include "core/records.h"
 #include "device/bench_sample.h"
+#include "device/camera.h"
 
 namespace qp::bench {
 
-constexpr int kFrameWidth = 1280;
-constexpr int kFrameHeight = 1024;
-// Height of the camera code's capture buffers; the roll modes' trapezoid correction and the
-// combination of exposure series work on images of this height.
+// Frames are kFrameWidth x kFrameHeight (the camera's). Height of the camera code's capture
+// buffers; the roll modes' trapezoid correction and the combination of exposure series work on
+// images of this height.
 constexpr int kCaptureHeight = 1300;
 
-// Exposure denominators of the shutter indices 0..18 (1/2 s ... 1/5000 s).
+// Exposure denominator (IMBR) of a shutter index, the index held to 0..18.
 double shutterDenominator(int shutterIndex);
 
 struct CameraModel {

@@ -35,6 +35,12 @@ std::int32_t framePlacement(const ScanOptions& o, int i) {
     return x;
 }
 
+std::int32_t scanJitter(quint64 seed, int i, std::int32_t jitterRows) {
+    if (jitterRows <= 0) return 0;
+    std::mt19937_64 rng(seed * 0x2545F4914F6CDD1DULL + quint64(i) * 0x9E3779B97F4A7C15ULL + 7);
+    return std::uniform_int_distribution<std::int32_t>(-jitterRows, jitterRows)(rng);
+}
+
 std::int32_t scanLength(const ScanOptions& o) {
     return framePlacement(o, 4) + kFrameWidth;
 }
@@ -99,15 +105,12 @@ std::vector<Exposure> captureExposures(TCREASETYPE mode, const CameraModel& cam,
 std::vector<RenderedFrame> renderScan(FrameRenderer& r, const Sample& s, const CameraModel& cam,
                                       const Exposure& e, const ScanOptions& o, quint64 seed,
                                       double firstColumnMm) {
-    std::mt19937_64 rng(seed ^ 0xA5A5A5A5ULL);
-    std::uniform_int_distribution<int> jitter(-std::max(0, o.jitterRows),
-                                              std::max(0, o.jitterRows));
     std::vector<RenderedFrame> frames;
     for (int i = 0; i < kScanFrames; ++i) {
         RenderedFrame f;
         f.exposure = e;
         f.firstColumnMm = firstColumnMm + framePlacement(o, i) / cam.colsPerMm();
-        f.jitterRows = jitter(rng);
+        f.jitterRows = scanJitter(seed, i, o.jitterRows);
         FrameView v;
         v.firstColumnMm = f.firstColumnMm;
         v.jitterRows = f.jitterRows;

@@ -31,6 +31,9 @@ struct ScanOptions {
 std::int32_t scanLength(const ScanOptions& o);
 // Placement of frame i (0..4) in the stitched scan.
 std::int32_t framePlacement(const ScanOptions& o, int i);
+// Vertical displacement (whole rows, at most jitterRows either way) of the sample at scan
+// position i: where the operator's hand left it, the same for a seed.
+std::int32_t scanJitter(quint64 seed, int i, std::int32_t jitterRows);
 
 // The exposure the main window sets for a sample colour in a mode (shutter less the colour's
 // reduction, gain raised by the brightness slider; in calibration the calibration's own).

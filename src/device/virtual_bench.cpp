@@ -1,7 +1,10 @@
 #include "device/virtual_bench.h"
 
 #include <QJsonArray>
+#include <QPainter>
 #include <cmath>
+
+#include "core/image_ops.h"
 
 namespace qp::bench {
 
@@ -124,6 +127,66 @@ QJsonObject features(const BenchSetup& s, const Place& p) {
 }
 
 }  // namespace
+
+FrameView benchView(const BenchSetup& s, int position) {
+    FrameView v;
+    v.firstColumnMm = s.firstColumnMm;
+    if (s.isScan()) {
+        position = std::clamp(position, 0, kScanFrames - 1);
+        v.firstColumnMm += framePlacement(s.scan, position) / s.camera.colsPerMm();
+        v.jitterRows = scanJitter(s.seed, position, s.scan.jitterRows);
+    }
+    v.trapezoid = !s.calibration && isRollMode(s.mode);
+    return v;
+}
+
+QImage renderBenchFrame(FrameRenderer& r, const BenchSetup& s, const Exposure& e, int position,
+                        quint64 frameSeed) {
+    return r.render(s.sample, s.camera, e, benchView(s, position), frameSeed);
+}
+
+QImage captureImage(const BenchSetup& s, const BenchCapture& c) {
+    std::vector<QImage> frames = captureBuffers(s, c);
+    if (frames.empty()) {
+        QImage black(kFrameWidth, kCaptureHeight, QImage::Format_BGR888);
+        black.fill(Qt::black);
+        return black;
+    }
+    const std::uint32_t white = 0xFFFFFF, black = 0;
+    const int count = int(frames.size());
+    const int cut = kFrameHeight - 1 - s.camera.corrTop();  // last row a roll frame fills
+    // The combinations write into the capture bitmap, which holds the first kept frame.
+    QImage out = frames[0].copy();
+    if (s.isScan()) {
+        return {};  // stitched below once the scan routines are in
+    } else if (s.calibration) {
+    } else if (s.mode == CR_FLUTE || s.mode == CR_ROLL || s.mode == CR_ROLLBS) {
+        // The end of a series capture: white areas touching the bottom go black, then the
+        // frames are combined.
+        for (QImage& f : frames)
+            FloodFillSurface(f, 1, f.height() - 1, white, black);
+        if (s.mode == CR_FLUTE) {
+            BRKombi(out, frames, count - 1);
+        } else if (s.mode == CR_ROLL) {
+            std::vector<double> weights;
+            for (const RenderedFrame& f : c.frames)
+                weights.push_back(f.weight);
+            QImage combined;
+            BRKombiIMBR(combined, frames, count, weights);
+            TrapezLin(combined, out, 1280, s.camera.trapez);
+        } else {
+            BRKombiRoll(out, frames, 0, count, 1280, s.camera.trapez, cut, 120, 30, 1);
+            QPainter p(&out);
+            p.setPen(QPen(Qt::black, 5));
+            p.drawLine(0, cut, out.width(), cut);
+        }
+    } else if (s.mode == CR_ROLLP) {
+        TrapezLin(frames[0], out, 1280, s.camera.trapez);
+    }
+    // The capture dispatch blackens the white area at the bottom left before keeping the image.
+    FloodFillSurface(out, 1, out.height() - 1, white, black);
+    return out;
+}
 
 BenchCapture renderCapture(const BenchSetup& s, FrameRenderer& r) {
     BenchCapture c;

@@ -26,6 +26,22 @@ struct BenchCapture {
 
 BenchCapture renderCapture(const BenchSetup& s, FrameRenderer& r);
 
+// Where the setup's sample lies at scan position `position` (0..4; 0 without a scan): moved by
+// the frame offsets, at that position's jitter, seen through the roll view's distortion.
+FrameView benchView(const BenchSetup& s, int position = 0);
+
+// One frame as the simulated camera delivers it: the sample at the scan position, exposed with
+// the camera's present shutter, gain, mirror and flip. frameSeed varies the noise from frame to
+// frame; the sample's place depends on the setup's seed only.
+QImage renderBenchFrame(FrameRenderer& r, const BenchSetup& s, const Exposure& e, int position,
+                        quint64 frameSeed);
+
+// The image the capture produces, as the main window receives it and saves it: the stitched
+// scan with its length marker (washboard, crease), the combined exposure series (flute, roll
+// modes, with the trapezoid correction of the roll modes), or the kept frame. Without its mode
+// marker; the saving writes that.
+QImage captureImage(const BenchSetup& s, const BenchCapture& c);
+
 // The frames in the camera code's capture buffers (the rows each mode keeps).
 std::vector<QImage> captureBuffers(const BenchSetup& s, const BenchCapture& c);
 

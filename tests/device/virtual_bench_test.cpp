@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <cmath>
 
+#include "core/image_ops.h"
 #include "device/bench_test_util.h"
 #include "device/virtual_bench.h"
 
@@ -432,6 +433,81 @@ TEST(BenchTruth, DescribesTheOutputImage) {
             1.06 * kRowsPerMm, 0.02);
         EXPECT_NEAR(t["image"].toObject()["rowOrigin"].toDouble(), 292, 0);
         EXPECT_EQ(t["lineRows"].toArray().size(), 1280);
+    }
+}
+
+}  // namespace
+}  // namespace qp::bench
+
+namespace qp::bench {
+namespace {
+
+TEST(BenchRollView, TrapezoidCorrectionUndoesTheRenderedDistortion) {
+    // Wider at the bottom (the instrument's case): every column the camera sees comes back
+    // exactly; columns outside its view at the bottom corners are the correction's edge copies.
+    for (const char* trapez : {"1420", "1300"}) {
+        SCOPED_TRACE(trapez);
+        const BenchSetup s = setupFor("rollp", {{"trapez", trapez}});
+        FrameRenderer r;
+        const Exposure e = modeExposure(s.mode, s.camera, s.sample.colour, s.brightness);
+        FrameView v = benchView(s);
+        ASSERT_TRUE(v.trapezoid);
+        const QImage distorted = r.render(s.sample, s.camera, e, v, 9);
+        v.trapezoid = false;
+        const QImage straight = r.render(s.sample, s.camera, e, v, 9);
+        const int corrTop = s.camera.corrTop();
+        const QImage seen = captureBuffer(distorted, s.mode, corrTop, false);
+        const QImage expected = captureBuffer(straight, s.mode, corrTop, false);
+        EXPECT_NE(seen, expected);
+        QImage corrected = seen.copy();
+        TrapezLin(seen, corrected, 1280, s.camera.trapez);
+        const double factor = (1280.0 - s.camera.trapez) / (kCaptureHeight - 1);
+        int differing = 0, compared = 0;
+        for (int y = 0; y < kFrameHeight - corrTop; ++y)
+            for (int x = 0; x < kFrameWidth - 2; ++x) {
+                const double c = x + factor * y * (639 - x) / 1278;
+                if (c < 0.5 || c > 1276.5) continue;
+                differing += px(corrected, x, y) != px(expected, x, y);
+                ++compared;
+            }
+        EXPECT_GT(compared, 900000);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(BenchCaptureImage, CombinedImagesKeepTheRenderedProfile) {
+    FrameRenderer r;
+    for (const char* mode : {"flute", "embossing", "calib-groove"}) {
+        SCOPED_TRACE(mode);
+        const BenchSetup s = setupFor(mode);
+        const BenchCapture c = renderCapture(s, r);
+        const QImage img = captureImage(s, c);
+        ASSERT_EQ(img.size(), QSize(kFrameWidth, kCaptureHeight));
+        const std::vector<double> truth = outputLineRows(s, c);
+        const Deviation d = levelDeviation(truth, centroidRows(img));
+        EXPECT_LT(std::abs(d.mean), 0.05);
+        EXPECT_LT(d.rms, 0.25);
+    }
+    for (const char* mode : {"roll", "rollp", "rollbs"}) {
+        SCOPED_TRACE(mode);
+        const BenchSetup s = setupFor(mode);
+        const BenchCapture c = renderCapture(s, r);
+        const QImage img = captureImage(s, c);
+        ASSERT_EQ(img.size(), QSize(kFrameWidth, kCaptureHeight));
+        const std::vector<double> truth = outputLineRows(s, c);
+        const std::vector<double> edges = edgeRows(img);
+        // Away from the bottom corners the camera does not see, the corrected edge follows the
+        // rendered profile. Fusing saturated exposures moves the half-brightness edge a little;
+        // the band-wise combination squares the brightness, which moves it down a few rows.
+        double sum = 0, sq = 0;
+        int n = 0;
+        for (int x = 50; x < kFrameWidth - 50; ++x) {
+            const double e = edges[x] - truth[x];
+            sum += e, sq += e * e, ++n;
+        }
+        const double mean = sum / n, spread = std::sqrt(sq / n - mean * mean);
+        EXPECT_LT(std::abs(mean), s.mode == CR_ROLLBS ? 3.5 : 1.0);
+        EXPECT_LT(spread, 1.0);
     }
 }
 
