@@ -2,18 +2,64 @@
 
 namespace qp {
 
-MeasurementSession::MeasurementSession()
-    : pbmp(1280, 1024, QImage::Format_BGR888),
+MeasurementSession::MeasurementSession(QObject* parent)
+    : QObject(parent),
+      pbmp(1280, 1024, QImage::Format_BGR888),
       ibmp(1280, 830, QImage::Format_BGR888),
       dbmp(1280, 830, QImage::Format_BGR888),
-      MyResImg(300, 200, QImage::Format_BGR888) {
+      MyResImg(300, 200, QImage::Format_BGR888),
+      silent_(std::make_unique<SilentPrompts>()),
+      camera_(std::make_unique<NoCamera>()) {
+    prompts_ = silent_.get();
     pbmp.fill(Qt::black);
     ibmp.fill(Qt::black);
     dbmp.fill(Qt::black);
+    AnalyseImg = dbmp;
     MyResImg.fill(Qt::white);
     ClearRilloxMess(GCRMessPos);
     ClearRilloxMess(GCRMessNeg);
     ClearRilloxMess(OldCrease);
+}
+
+MeasurementSession::~MeasurementSession() = default;
+
+void MeasurementSession::setPrompts(UserPrompts* prompts) {
+    prompts_ = prompts ? prompts : silent_.get();
+}
+
+void MeasurementSession::setCamera(std::unique_ptr<CameraPort> camera) {
+    camera_ = camera ? std::move(camera) : std::make_unique<NoCamera>();
+}
+
+void MeasurementSession::showAnalysisImage() {
+    AnalyseImg = dbmp.copy();
+    emit imageChanged();
+}
+
+void MeasurementSession::setStatus(int panel, const QString& text) {
+    if (panel < 0 || panel >= kStatusPanels) return;
+    view.status[size_t(panel)] = text;
+    emit viewChanged();
+}
+
+void MeasurementSession::setProgress(int value) {
+    view.progress = value;
+    emit viewChanged();
+}
+
+void MeasurementSession::switchPage(ResultPage page) {
+    if (view.page != page) view.page = page;
+}
+
+void MeasurementSession::startLiveView() {
+    camera_->setVideoStatus(videostatus::StartLive);
+    view.progress = 0;
+}
+
+void MeasurementSession::setCloseTimer(bool on) {
+    if (closeTimerEnabled_ == on) return;
+    closeTimerEnabled_ = on;
+    emit closeTimerChanged(on);
 }
 
 }  // namespace qp

@@ -1,19 +1,85 @@
 #pragma once
-// The working state of the main window: records, mode, images and profile buffers.
+// The working state of the main window: records, mode, images and profile buffers, and the
+// workflow that acts on them (start-up, mode switching, capture dispatch, stored images, close).
 // Widgets show this state; reports, exports and the command line read it.
+//
+// The operations are split over several files by concern:
+//   session.cpp            construction, collaborators, view helpers
+//   session_startup.cpp    FormCreate, FormActivate, DoFirstActivate
+//   session_modes.cpp      mode buttons and result pages
+//   session_capture.cpp    Refresh, Capture button, the capture dispatch Capture
+//   session_files.cpp      Save and Load of stored sample images
+//   session_close.cpp      exit and the close protocol
+// and one file per later subsystem holding its entry points (session_scan.cpp,
+// session_washboard.cpp, session_flute.cpp, session_crease.cpp, session_roll.cpp,
+// session_exposure.cpp, session_statistics.cpp, session_calibration.cpp).
 
 #include <QImage>
+#include <QObject>
+#include <QString>
 #include <array>
+#include <memory>
 
+#include "app/camera_port.h"
+#include "app/user_prompts.h"
 #include "core/records.h"
 
 namespace qp {
 
-class MeasurementSession {
-public:
-    MeasurementSession();
+// Result pages of the main window, in tab order.
+enum class ResultPage {
+    Washboarding = 0,
+    SingleFace = 1,
+    Creasing = 2,
+    CorrugatedRoll = 3,
+    PdfReport = 4
+};
 
-    // Measurement records (one each for the whole run).
+// Status bar panels: x, y, value under the cursor, file name of the last loaded or saved image.
+constexpr int kStatusPanels = 4;
+constexpr int kFilePanel = 3;
+
+// What the main window shows besides the images: flags of the mode switching table, page,
+// progress, status texts. The window re-reads it on viewChanged().
+struct MainViewState {
+    ResultPage page = ResultPage::Washboarding;
+    bool progressVisible = true;
+    bool resImgVisible = false;
+    bool materialVisible = true;
+    int progress = 0;
+    std::array<QString, kStatusPanels> status;
+    QString WBELabel;  // the washboard result as shown
+    QString title = "QUALIPROF";
+    bool calibrateMenuVisible = false;
+    bool debugBoxVisible = false;
+    bool Taste = false;  // lamp of the instrument's snapshot button
+};
+
+// The scan values a washboard or crease analysis works on (held by the caller in the capture
+// and load paths): length, base line (m, c) in tenths of a pixel, fitted circle in pixels.
+struct TScanValues {
+    std::int32_t L = 0;
+    long double m = 0, c = 0;
+    long double kx = 0, ky = 0, kr = 0;
+};
+
+// Result of loading a stored sample image.
+enum class LoadResult { Cancelled, Loaded, Ignored, Failed };
+
+class MeasurementSession : public QObject {
+    Q_OBJECT
+  public:
+    explicit MeasurementSession(QObject* parent = nullptr);
+    ~MeasurementSession() override;
+
+    // ---- collaborators -------------------------------------------------------------------
+    // Not owned; null restores the silent default.
+    void setPrompts(UserPrompts* prompts);
+    UserPrompts& prompts() { return *prompts_; }
+    void setCamera(std::unique_ptr<CameraPort> camera);
+    CameraPort& camera() { return *camera_; }
+
+    // ---- measurement records (one each for the whole run) --------------------------------
     TRilloxMess GCRMessPos;
     TRilloxMess GCRMessNeg;
     TRilloxMess OldCrease;
@@ -23,7 +89,7 @@ public:
     TRillox GRillox;
     TImgCalibration ImgCalibration;
 
-    // Working state of the main window.
+    // ---- working state of the main window ------------------------------------------------
     TCREASETYPE creasetype = CR_BEAD;
     TCREASETYPE capcreasetype = CR_BEAD;
     std::int32_t calibactive = 0;
@@ -31,8 +97,10 @@ public:
     QImage ibmp;
     QImage dbmp;
     QImage MyResImg;
+    QImage AnalyseImg;  // the picture of the image view: dbmp plus marks
     LongLineArray LongLine{};
     LongLineArray SLongLine{};
+    TScanValues scan;
     FeatureLine BeadLine{};
     FeatureLine SpineLine{};
     std::int32_t Beadmax = 0;
@@ -47,6 +115,160 @@ public:
         CImgf = 2.0;
         return CImgf;
     }
+
+    // ---- program-wide values and settings read at start ----------------------------------
+    QString HomeDir;
+    QString cf_inifile;
+    QString G_inifile;
+    QString ReportsDirname;
+    bool FirstActivate = true;
+    bool AppActive = false;
+    bool bmpfree = false;
+    QString Sprache = "English";
+    std::int32_t Brand = 0;
+    bool DebugOn = false;
+    bool isEich = false;
+    std::int32_t GFluteRef = -1;
+    double Units = 25.4;
+    std::int32_t digits = 1;
+    std::int32_t Komma = 0;
+    bool HistOn = true;
+    bool ImgRotate = true;
+    bool NewWBE = true;
+    bool FileJob = true;
+    bool OutputFilename = true;
+    std::int32_t WBEFilter = 0;
+    QString Serial = "00000";
+    QString ProductName = "QUALIPROF";
+
+    MainViewState view;
+
+    // ---- exposure controls (session_exposure.cpp) ----------------------------------------
+    // Sample colour radio buttons; kSampleNone when none is chosen.
+    static constexpr int kSampleNone = -1, kSampleWhite = 0, kSampleGray = 1, kSampleDarkGray = 2,
+                         kSampleBlack = 3;
+    // Material radio buttons; the numbers are those of the key "MATERIAL".
+    static constexpr int kMaterialCoatedLiner = 0, kMaterialUncoatedLiner = 1,
+                         kMaterialBrownCorrugated = 2;
+    std::int32_t BRScrollbar = 5;  // brightness slider 0..80
+    std::int32_t FilterTB = 5;     // filter slider 1..10
+    std::int32_t SampleColour = kSampleNone;
+    std::int32_t Material = -1;
+
+    // ---- start-up (session_startup.cpp) --------------------------------------------------
+    // Service codes compared with "ISEICH" (calibration menu) and "DEBUGOFF" (service mode).
+    static constexpr std::int32_t kServiceCode = 4711;
+    static constexpr std::int32_t kDebugCode = 1965;
+    void FormCreate();
+    // Runs the first-activation steps once; false when the program must end (exitRequested).
+    bool FormActivate();
+    void DoFirstActivate();
+    QString ProgramVersion() const;
+
+    // ---- mode switching (session_modes.cpp) ----------------------------------------------
+    void WashboardbtnClick();
+    void FlutebtnClick();
+    void CreasebtnClick();
+    void EmbossingbtnClick();
+    void RollbtnClick();
+    void RollPBtnClick();
+    void RollBSbtnClick();
+    void DoRollBtnClick();
+    // The mode button with this mode (CR_BEAD does nothing).
+    void selectMode(TCREASETYPE mode);
+    // The user selected a result page.
+    void ResultPagesChange(ResultPage page);
+
+    // ---- capture (session_capture.cpp) ---------------------------------------------------
+    void RefreshbtnClick();
+    void CapturebtnClick();
+    // Dispatch of a finished capture: the camera's bmpcap goes to the analysis of the mode.
+    void Capture();
+
+    // ---- stored sample images (session_files.cpp) ----------------------------------------
+    void SavebtnClick();
+    LoadResult LoadbtnClick();
+    // The work of the two commands once a file name is chosen (also used by tests and tools).
+    bool saveSampleImage(const QString& fileName);
+    LoadResult loadSampleImage(const QString& fileName);
+
+    // ---- close (session_close.cpp) -------------------------------------------------------
+    void Exit1Click();
+    // True when the window may close; false refuses and switches the close timer on.
+    bool FormCloseQuery();
+    void FormClose();
+    bool closeTimerEnabled() const { return closeTimerEnabled_; }
+
+    // ---- entry points of the subsystems --------------------------------------------------
+    // Scan and extraction (session_scan.cpp).
+    // Frame offsets "OFFSETX1".."OFFSETX5" of section "QUALIPROFSCAN" (default 1100 each).
+    std::array<std::int32_t, 5> ScanOffsets() const;
+    void AnalyzeScan(LongLineArray& aLine, LongLineArray& sLine, TScanValues& v);
+    void GetScanLine(QImage& image, QImage& rotImage, LongLineArray& aLine, LongLineArray& sLine,
+                     TScanValues& v, const std::array<std::int32_t, 5>& ddx);
+    // Mode analyses (one file each).
+    void AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& sLine, TScanValues& v);
+    void ShowWBEValue();
+    void AnalyzeSingleFaced();
+    void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
+    void AnalyzeRoll();
+    void ShowEmbossingImage();
+    // Result grids (Part of the result presentation; the widgets follow gridsChanged()).
+    void InitSFGrid(bool all);
+    void InitRollGrid(bool all);
+    void InitSetupGrid(bool all);
+    // Exposure controls (session_exposure.cpp).
+    void BRScrollbarChange();
+    void SelectMaterial(int material);
+    // Statistics (session_statistics.cpp).
+    void StatOff();
+    // Calibration and verification captures (session_calibration.cpp).
+    void CalcCalib();
+    void CalibrationWBE(double wbe);
+
+    // ---- helpers for the window ------------------------------------------------------------
+    // Copies the clean analysis image dbmp onto the visible picture.
+    void showAnalysisImage();
+    void setStatus(int panel, const QString& text);
+    void setProgress(int value);
+
+  signals:
+    void viewChanged();
+    // A language was loaded: the windows apply their texts.
+    void languageChanged();
+    void imageChanged();
+    void gridsChanged();
+    // An analysis result is shown: the view centres on ActCR->maxpos.
+    void analysisShown();
+    // The live view returns: the image view scrolls to the top.
+    void scrollToTop();
+    void busyChanged(bool busy);
+    void closeTimerChanged(bool enabled);
+    // The window must close (Exit) or the program must end with this code.
+    void closeRequested();
+    void exitRequested(int code);
+
+  private:
+    void switchPage(ResultPage page);
+    void startLiveView();
+    void setCloseTimer(bool on);
+
+    UserPrompts* prompts_ = nullptr;
+    std::unique_ptr<SilentPrompts> silent_;
+    std::unique_ptr<CameraPort> camera_;
+    bool closeTimerEnabled_ = false;
+};
+
+// Shows the hourglass while an analysis runs; restores on every path.
+class BusyScope {
+  public:
+    explicit BusyScope(MeasurementSession& s) : s_(s) { emit s_.busyChanged(true); }
+    ~BusyScope() { emit s_.busyChanged(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    MeasurementSession& s_;
 };
 
 }  // namespace qp

@@ -1,0 +1,60 @@
+#pragma once
+// What the measurement session needs of the camera. The acquisition (live view, capture
+// sequences, exposure) implements it; until a camera is attached, NoCamera stands in.
+
+#include <QImage>
+
+namespace qp {
+
+// Frame states of the acquisition (VideoStatus): 0 idle, 1 start of the live view, 2 live view,
+// 3 and 4 settling after a capture, 5 and above a capture sequence. 2 and above = streaming.
+namespace videostatus {
+constexpr int Idle = 0;
+constexpr int StartLive = 1;
+constexpr int Live = 2;
+constexpr int Settling = 3;
+}  // namespace videostatus
+
+class CameraPort {
+  public:
+    virtual ~CameraPort() = default;
+
+    virtual int VideoStatus() const = 0;
+    virtual void setVideoStatus(int state) = 0;
+    // (Re)open the camera and start the live view with these settings.
+    virtual void Refresh(int shutter, int gain, bool mirror, bool flip) = 0;
+    // Send shutter index and gain (with mirror and flip) to an open camera.
+    virtual void SetShutterSpeed(int shutter, int gain, bool mirror, bool flip) = 0;
+    // Start the frames of one measurement for the current mode.
+    virtual void StartCapture() = 0;
+    // Snapshot button: 0 released; anything else counts as pressed (-1 no camera).
+    virtual int CheckKey() = 0;
+    // Whether a capture component exists at all (an opened or openable device).
+    virtual bool exists() const = 0;
+    virtual bool previewing() const = 0;
+    virtual void stopPreview() = 0;
+    // The combined image of the last finished capture.
+    virtual const QImage& bmpcap() const = 0;
+};
+
+// No camera: keeps the frame state so the workflow runs; nothing streams, the snapshot
+// button cannot be read.
+class NoCamera : public CameraPort {
+  public:
+    int VideoStatus() const override { return status_; }
+    void setVideoStatus(int state) override { status_ = state; }
+    void Refresh(int, int, bool, bool) override {}
+    void SetShutterSpeed(int, int, bool, bool) override {}
+    void StartCapture() override {}
+    int CheckKey() override { return -1; }
+    bool exists() const override { return false; }
+    bool previewing() const override { return false; }
+    void stopPreview() override {}
+    const QImage& bmpcap() const override { return cap_; }
+
+  private:
+    int status_ = 0;
+    QImage cap_;
+};
+
+}  // namespace qp

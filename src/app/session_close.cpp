@@ -1,0 +1,46 @@
+// Exit and the close protocol: a close is refused while the camera streams and retried by the
+// window's 500 ms close timer until the camera has stopped.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "app/session.h"
+
+namespace qp {
+
+void MeasurementSession::Exit1Click() {
+    AppActive = false;
+    camera().setVideoStatus(videostatus::Idle);
+    if (camera().exists()) {
+        camera().stopPreview();
+        // A camera that never reports the stop must not keep the program from ending.
+        QElapsedTimer t;
+        t.start();
+        while (camera().previewing() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    emit closeRequested();
+}
+
+bool MeasurementSession::FormCloseQuery() {
+    if (camera().VideoStatus() >= videostatus::Live) {
+        camera().setVideoStatus(videostatus::Idle);
+        setCloseTimer(true);
+        return false;
+    }
+    setCloseTimer(false);
+    return true;
+}
+
+void MeasurementSession::FormClose() {
+    AppActive = false;
+    if (bmpfree) {
+        bmpfree = false;
+        ibmp = QImage();
+        pbmp = QImage();
+        dbmp = QImage();
+        MyResImg = QImage();
+    }
+}
+
+}  // namespace qp

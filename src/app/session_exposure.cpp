@@ -1,0 +1,54 @@
+// Exposure controls of the main window: sample colour, brightness slider, material, and the
+// camera exposure they give.
+
+#include <algorithm>
+
+#include "app/session.h"
+
+namespace qp {
+
+void MeasurementSession::BRScrollbarChange() {
+    auto& cal = ImgCalibration;
+    if (calibactive >= 1 && creasetype != CR_WASHBOARD) {
+        camera().SetShutterSpeed(cal.Shutter, cal.Gain, cal.Mirror, cal.Flip);
+        return;
+    }
+    int gain = cal.Gain + BRScrollbar;
+    int shutter = cal.Shutter;
+    switch (SampleColour) {
+        case kSampleGray:
+            shutter -= cal.SHGRAY;
+            break;
+        case kSampleDarkGray:
+            shutter -= cal.SHDKGRAY;
+            break;
+        case kSampleBlack:
+            shutter -= cal.SHBLACK;
+            break;
+        default:
+            break;
+    }
+    if (creasetype == CR_ROLL) shutter -= 2;
+    gain = std::min(gain, 220);
+    shutter = std::max(shutter, 0);
+    camera().SetShutterSpeed(shutter, gain, cal.Mirror, cal.Flip);
+    emit viewChanged();
+}
+
+void MeasurementSession::SelectMaterial(int material) {
+    if (material < kMaterialCoatedLiner || material > kMaterialBrownCorrugated) return;
+    StatOff();
+    Material = material;
+    SampleColour = material == kMaterialCoatedLiner ? kSampleWhite : kSampleGray;
+    BRScrollbar = 5;
+    if (material == kMaterialBrownCorrugated)
+        FilterTB = 10;
+    else
+        FilterTB = creasetype == CR_WASHBOARD ? 5 : 1;
+    InitSetupGrid(true);
+    BRScrollbarChange();
+    view.progressVisible = true;
+    emit viewChanged();
+}
+
+}  // namespace qp

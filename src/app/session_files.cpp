@@ -1,0 +1,150 @@
+// Save and Load of stored sample images: ".QPI" (PNG with the mode marker), the JPEG picture of
+// the image view and the bitmap. A loaded ".QPI" switches to its mode and runs that analysis.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/session.h"
+#include "core/language.h"
+#include "core/sample_image.h"
+#include "core/textfile.h"
+
+namespace qp {
+
+namespace {
+
+QString upperSuffix(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toUpper();
+}
+
+}  // namespace
+
+void MeasurementSession::SavebtnClick() {
+    FileDialogOptions o;
+    o.title = LanguageText(QStringLiteral("MAINHINTS"), 6);
+    o.startDir = QDir::currentPath();
+    o.defaultSuffix = QStringLiteral("QPI");
+    o.filters = {QStringLiteral("QUALIPROF Image File (*.QPI)"),
+                 QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmap (*.bmp)")};
+    o.selectedFilter = 0;  // ".QPI" each time
+    const QString name = prompts().saveFileName(o);
+    if (name.isEmpty()) return;
+    saveSampleImage(name);
+}
+
+bool MeasurementSession::saveSampleImage(const QString& fileName) {
+    const QString ext = upperSuffix(fileName);
+    QString error;
+    bool ok = true;
+    if (ext == QLatin1String("JPG")) {
+        ok = SaveJpeg(AnalyseImg, fileName, &error);
+    } else if (ext == QLatin1String("QPI")) {
+        WriteModeMarker(ibmp, creasetype);
+        ok = SaveBmpAsPNG(ibmp, fileName, &error);
+    } else if (ext == QLatin1String("BMP")) {
+        // The dialog offers the bitmap type, so a bitmap of the working image is written.
+        ok = SaveBmp(ibmp, fileName, &error);
+    }
+    if (!ok) {
+        prompts().message(error, QStringLiteral("Save Image"));
+        return false;
+    }
+    setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+    return true;
+}
+
+LoadResult MeasurementSession::LoadbtnClick() {
+    MaxPrev = false;
+    camera().setVideoStatus(videostatus::Settling);
+    FileDialogOptions o;
+    o.title = LanguageText(QStringLiteral("MAINHINTS"), 7);
+    o.startDir = findCaseInsensitive(QDir::currentPath(), QStringLiteral("Images"));
+    o.defaultSuffix = QStringLiteral("QPI");
+    o.filters = {QStringLiteral("QUALIPROF Imgae File (.QPI) (*.QPI)"), QStringLiteral("*.* (*)")};
+    const QString name = prompts().openFileName(o);
+    if (name.isEmpty()) {
+        emit viewChanged();
+        return LoadResult::Cancelled;
+    }
+    return loadSampleImage(name);
+}
+
+LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
+    MaxPrev = false;
+    if (upperSuffix(fileName) != QLatin1String("QPI")) {
+        setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+        return LoadResult::Ignored;
+    }
+
+    // Decode and check everything before the working image is touched, so a bad file leaves
+    // the previous image and results as they were.
+    QImage loaded;
+    QString error;
+    if (!LoadBmpAsPng(loaded, fileName, &error)) {
+        prompts().message(error, QStringLiteral("Load Image"));
+        emit viewChanged();
+        return LoadResult::Failed;
+    }
+    const int m = ReadModeMarker(loaded);
+    std::int32_t L = 0;
+    if (markerHasScanLength(m)) {
+        L = ReadScanLength(loaded);
+        if (!scanLengthValid(L, loaded.width())) {
+            prompts().message(QStringLiteral("%1 is damaged: its scan length %2 does not fit the "
+                                             "image width %3.")
+                                  .arg(QDir::toNativeSeparators(fileName))
+                                  .arg(L)
+                                  .arg(loaded.width()),
+                              QStringLiteral("Load Image"));
+            emit viewChanged();
+            return LoadResult::Failed;
+        }
+    }
+
+    BusyScope busy(*this);
+    ibmp = std::move(loaded);
+    switch (m) {
+        case CR_WASHBOARD:
+        case CR_CREASE: {
+            if (m == CR_WASHBOARD)
+                WashboardbtnClick();
+            else
+                CreasebtnClick();
+            QImage extraction = ibmp.copy();
+            QImage rotation = ibmp.copy();
+            const auto ddx = ScanOffsets();
+            scan = TScanValues{};
+            scan.L = L;
+            LongLine.fill(0);
+            GetScanLine(extraction, rotation, LongLine, SLongLine, scan, ddx);
+            if (m == CR_WASHBOARD)
+                AnalyzeWaschbrett(LongLine, SLongLine, scan);
+            else
+                AnalyzeCrease(LongLine, scan.L, scan.m, scan.c);
+            break;
+        }
+        case CR_FLUTE:
+            dbmp = ibmp.copy();
+            FlutebtnClick();
+            AnalyzeSingleFaced();
+            break;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            dbmp = ibmp.copy();
+            // A roll image keeps the roll mode in use; from another mode it enters the first.
+            if (!isRollMode(creasetype)) RollbtnClick();
+            AnalyzeRoll();
+            break;
+        default:
+            // Other markers: the image is only kept as the working image.
+            setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+            return LoadResult::Loaded;
+    }
+    showAnalysisImage();
+    setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+    emit analysisShown();
+    return LoadResult::Loaded;
+}
+
+}  // namespace qp

@@ -1,0 +1,19 @@
+// Single-face flute mode as the session runs it: result grid and the analysis of dbmp.
+
+#include "app/session.h"
+
+namespace qp {
+
+void MeasurementSession::InitSFGrid(bool all) {
+    if (all) ClearRilloxMess(OldCrease);
+    emit gridsChanged();
+}
+
+void MeasurementSession::AnalyzeSingleFaced() {
+    capcreasetype = creasetype;
+    CapActCR = ActCR;
+    OldCrease = *ActCR;
+    ClearRilloxMess(*ActCR);
+}
+
+}  // namespace qp

@@ -1,0 +1,20 @@
+// Corrugating-roll modes as the session runs them: result grid and the analysis of dbmp.
+
+#include "app/session.h"
+
+namespace qp {
+
+void MeasurementSession::InitRollGrid(bool all) {
+    if (all) ClearRilloxMess(OldCrease);
+    GSLine.fill(0);
+    emit gridsChanged();
+}
+
+void MeasurementSession::AnalyzeRoll() {
+    capcreasetype = creasetype;
+    CapActCR = ActCR;
+    OldCrease = *ActCR;
+    ClearRilloxMess(*ActCR);
+}
+
+}  // namespace qp

@@ -1,0 +1,171 @@
+#include "core/sample_image.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace qp {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+bool writeImage(const QImage& image, const QString& fileName, const char* format, int quality,
+                QString* error) {
+    if (image.isNull()) {
+        setError(error, QStringLiteral("There is no image to save."));
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    if (quality >= 0) writer.setQuality(quality);
+    // RGB888 is written as 8-bit RGB without alpha by every codec we use.
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
+        file.cancelWriting();
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, writer.errorString()));
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error) {
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (!QFileInfo(fileName).isFile()) {
+        setError(error, QStringLiteral("%1 does not exist.").arg(fileName));
+        return false;
+    }
+    if (!reader.canRead() || reader.format() != "png") {
+        setError(error, QStringLiteral("%1 is not a PNG image.").arg(fileName));
+        return false;
+    }
+    // Judge the size from the header before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        setError(error, QStringLiteral("%1 is not a readable PNG image.").arg(fileName));
+        return false;
+    }
+    if (size.width() > kMaxSampleImageSide || size.height() > kMaxSampleImageSide ||
+        qint64(size.width()) * size.height() > kMaxSampleImagePixels) {
+        setError(error, QStringLiteral("%1 is too large (%2 x %3 pixels).")
+                            .arg(fileName)
+                            .arg(size.width())
+                            .arg(size.height()));
+        return false;
+    }
+    // Decoders may use 8 bytes per pixel internally (16-bit PNGs).
+    const int limitMb = int(kMaxSampleImagePixels * 8 / (1024 * 1024)) + 1;
+    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), limitMb));
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull() || decoded.size() != size) {
+        setError(error, QStringLiteral("%1 is not a readable PNG image (%2).")
+                            .arg(fileName, reader.errorString()));
+        return false;
+    }
+    QImage converted = decoded.convertToFormat(QImage::Format_BGR888);
+    if (converted.isNull()) {
+        setError(error, QStringLiteral("Not enough memory to load %1.").arg(fileName));
+        return false;
+    }
+    bitmap = std::move(converted);
+    return true;
+}
+
+bool SaveBmpAsPNG(const QImage& bitmap, const QString& fileName, QString* error) {
+    return writeImage(bitmap, fileName, "png", -1, error);
+}
+
+bool SaveJpeg(const QImage& picture, const QString& fileName, QString* error) {
+    return writeImage(picture, fileName, "jpeg", 75, error);
+}
+
+bool SaveBmp(const QImage& bitmap, const QString& fileName, QString* error) {
+    return writeImage(bitmap, fileName, "bmp", -1, error);
+}
+
+int ReadModeMarker(const QImage& image) {
+    if (image.isNull()) return 0;
+    return qRed(image.pixel(0, 0));
+}
+
+void WriteModeMarker(QImage& image, TCREASETYPE mode) {
+    if (image.isNull()) return;
+    image.setPixel(0, 0, qRgb(int(mode), 0, 0));
+}
+
+std::int32_t ReadScanLength(const QImage& image) {
+    if (image.width() < 2 || image.height() < 1) return 0;
+    const QRgb p = image.pixel(1, 0);
+    return qRed(p) + qGreen(p) * 256 + qBlue(p) * 65536;
+}
+
+void WriteScanLength(QImage& image, std::int32_t L) {
+    if (image.width() < 2 || image.height() < 1) return;
+    image.setPixel(1, 0, qRgb(L % 256, (L / 256) % 256, (L / 65536) % 256));
+}
+
+bool scanLengthValid(std::int32_t L, int imageWidth) {
+    return L > 0 && L <= imageWidth && L < kLongLineSize;
+}
+
+QString modeName(int marker) {
+    switch (marker) {
+        case CR_BEAD:
+            return QStringLiteral("none");
+        case CR_WASHBOARD:
+            return QStringLiteral("washboard");
+        case CR_FLUTE:
+            return QStringLiteral("flute");
+        case CR_CREASE:
+            return QStringLiteral("crease");
+        case CR_EMBOSSING:
+            return QStringLiteral("embossing");
+        case CR_ROLL:
+            return QStringLiteral("roll");
+        case CR_ROLLP:
+            return QStringLiteral("rollp");
+        case CR_ROLLBS:
+            return QStringLiteral("rollbs");
+        default:
+            return QStringLiteral("unknown");
+    }
+}
+
+bool ReadSampleInfo(const QString& fileName, SampleInfo& info, QString* error) {
+    QImage image;
+    if (!LoadBmpAsPng(image, fileName, error)) return false;
+    SampleInfo out;
+    out.marker = ReadModeMarker(image);
+    out.width = image.width();
+    out.height = image.height();
+    if (markerHasScanLength(out.marker)) {
+        out.scanLength = ReadScanLength(image);
+        info = out;
+        if (!scanLengthValid(out.scanLength, out.width)) {
+            setError(error, QStringLiteral("%1: the stored scan length %2 does not fit the image "
+                                           "width %3.")
+                                .arg(fileName)
+                                .arg(out.scanLength)
+                                .arg(out.width));
+            return false;
+        }
+        return true;
+    }
+    info = out;
+    return true;
+}
+
+}  // namespace qp

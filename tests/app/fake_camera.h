@@ -1,0 +1,41 @@
+#pragma once
+// A camera for tests: records what the session asks of it; streams until told to stop, and can
+// be made to keep streaming for a number of stop requests.
+
+#include "app/camera_port.h"
+
+namespace qp::testing {
+
+class FakeCamera : public CameraPort {
+  public:
+    int VideoStatus() const override { return status; }
+    void setVideoStatus(int s) override {
+        if (s == videostatus::Idle && ignoreStops > 0) {
+            --ignoreStops;
+            return;
+        }
+        status = s;
+    }
+    void Refresh(int, int, bool, bool) override { ++refreshes; }
+    void SetShutterSpeed(int shutter, int gain, bool, bool) override {
+        lastShutter = shutter;
+        lastGain = gain;
+    }
+    void StartCapture() override { ++captures; }
+    int CheckKey() override { return key; }
+    bool exists() const override { return true; }
+    bool previewing() const override { return status >= videostatus::Live; }
+    void stopPreview() override {}
+    const QImage& bmpcap() const override { return cap; }
+
+    int status = 0;
+    int ignoreStops = 0;
+    int refreshes = 0;
+    int captures = 0;
+    int key = 0;
+    int lastShutter = -1;
+    int lastGain = -1;
+    QImage cap;
+};
+
+}  // namespace qp::testing
