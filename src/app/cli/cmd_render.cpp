@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "app/cli/cli.h"
+#include "core/sample_image.h"
 #include "core/textfile.h"
 #include "device/virtual_bench.h"
 
@@ -95,7 +96,15 @@ int run(const QStringList& args) {
         written.append(path);
     }
     if (!out.isEmpty()) {
-        return fail("writing the captured image (--out) is not available yet", 1);
+        QImage img = bench::captureImage(setup, capture);
+        if (img.isNull()) return fail("the stitched scan image is not available yet", 1);
+        // Saved as the main window saves a capture: the mode in the marker pixel.
+        WriteModeMarker(img, setup.mode);
+        if (!SaveBmpAsPNG(img, out, &error)) return fail(error, 1);
+        written.append(out);
+        const QString path = truthPathFor(out);
+        if (!saveJson(truth, path, &error)) return fail(error, 1);
+        written.append(path);
     }
     printLine(QJsonDocument(QJsonObject{{"command", "render"},
                                         {"mode", setup.modeName},
