@@ -155,6 +155,10 @@ TEST_F(MainSettingsTest, TheSessionStartReadsSettingsAndCalibration) {
         EXPECT_EQ(session.ImgCalibration.PixelPerInch, 3400);
         EXPECT_EQ(session.ImgCalibration.top, 192);
         EXPECT_EQ(session.calStore.SNEdit, "00077");
+        // Its questions go to the window's prompts.
+        prompts.answerYes = true;
+        session.calStore.ClearLUTWClick();
+        EXPECT_EQ(prompts.questions, QStringList{"Delete WBE LUT from INI file?"});
         // The calibration store follows the configuration file in use.
         session.cf_inifile = dir.filePath("other.ini");
         EXPECT_EQ(session.calStore.configFile(), dir.filePath("other.ini"));
