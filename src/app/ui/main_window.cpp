@@ -344,6 +344,7 @@ void TFrmMain::connectSession() {
     });
     connect(&session_, &MeasurementSession::closeRequested, this, [this] { close(); });
     connect(&session_, &MeasurementSession::exitRequested, this, [this](int code) {
+        ending_ = true;
         QCoreApplication::exit(code);
         QTimer::singleShot(0, this, [this] { close(); });
     });
@@ -403,7 +404,7 @@ void TFrmMain::centreOnResult() {
 
 void TFrmMain::FormActivate() {
     activationQueued_ = false;
-    if (!session_.FirstActivate) return;
+    if (!session_.FirstActivate || ending_) return;
     if (!session_.FormActivate()) return;
     FrmSettings->LoadReportFiles(brandLogoImage());
     if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
