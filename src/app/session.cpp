@@ -19,6 +19,11 @@ MeasurementSession::MeasurementSession(QObject* parent)
     ClearRilloxMess(GCRMessPos);
     ClearRilloxMess(GCRMessNeg);
     ClearRilloxMess(OldCrease);
+    // The calibration store asks and reports through whatever prompts are set at the time.
+    calStore.hooks.question = [this](const QString& text, const QString& caption) {
+        return prompts().question(text, caption);
+    };
+    calStore.hooks.message = [this](const QString& text) { prompts().message(text); };
 }
 
 MeasurementSession::~MeasurementSession() = default;

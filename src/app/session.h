@@ -21,8 +21,10 @@
 #include <memory>
 
 #include "app/camera_port.h"
+#include "app/main_settings.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
+#include "device/calibration_store.h"
 
 namespace qp {
 
@@ -66,7 +68,7 @@ struct TScanValues {
 // Result of loading a stored sample image.
 enum class LoadResult { Cancelled, Loaded, Ignored, Failed };
 
-class MeasurementSession : public QObject {
+class MeasurementSession : public QObject, public TMainSettings {
     Q_OBJECT
   public:
     explicit MeasurementSession(QObject* parent = nullptr);
@@ -88,6 +90,8 @@ class MeasurementSession : public QObject {
     std::array<std::int32_t, kRollLineSize> GSLine{};
     TRillox GRillox;
     TImgCalibration ImgCalibration;
+    // Loads and saves ImgCalibration; the calibration window binds to it.
+    CalibrationStore calStore{ImgCalibration, HomeDir, cf_inifile, Units};
 
     // ---- working state of the main window ------------------------------------------------
     TCREASETYPE creasetype = CR_BEAD;
@@ -117,27 +121,16 @@ class MeasurementSession : public QObject {
     }
 
     // ---- program-wide values and settings read at start ----------------------------------
-    QString HomeDir;
-    QString cf_inifile;
-    QString G_inifile;
-    QString ReportsDirname;
+    // HomeDir, cf_inifile, G_inifile, ReportsDirname, Sprache and the settings held in memory
+    // (Units, digits, Komma, HistOn, ImgRotate, NewWBE, WBEFilter, FileJob, OutputFilename)
+    // come from TMainSettings.
     bool FirstActivate = true;
     bool AppActive = false;
     bool bmpfree = false;
-    QString Sprache = "English";
     std::int32_t Brand = 0;
     bool DebugOn = false;
     bool isEich = false;
     std::int32_t GFluteRef = -1;
-    double Units = 25.4;
-    std::int32_t digits = 1;
-    std::int32_t Komma = 0;
-    bool HistOn = true;
-    bool ImgRotate = true;
-    bool NewWBE = true;
-    bool FileJob = true;
-    bool OutputFilename = true;
-    std::int32_t WBEFilter = 0;
     QString Serial = "00000";
     QString ProductName = "QUALIPROF";
 

@@ -30,9 +30,7 @@ constexpr BrandEntry kBrands[] = {
 
 void MeasurementSession::FormCreate() {
     if (MyResImg.isNull()) MyResImg = QImage(300, 200, QImage::Format_BGR888);
-    HomeDir = QDir::currentPath();
-    cf_inifile = QDir(HomeDir).filePath(QStringLiteral("QUALIPROF.INI"));
-    G_inifile = cf_inifile;
+    InitConfigFiles(*this, QDir::currentPath());
     calibactive = 0;
     if (ibmp.isNull()) ibmp = QImage(1280, 830, QImage::Format_BGR888);
     if (pbmp.isNull()) pbmp = QImage(1280, 1024, QImage::Format_BGR888);
@@ -90,22 +88,12 @@ void MeasurementSession::DoFirstActivate() {
         emit languageChanged();
     }
 
-    ReportsDirname = ini.readText(QStringLiteral("QUALIPROFSTANDARD"), QStringLiteral("REPORTSDIR"),
-                                  QString(), 255);
-    if (ReportsDirname.isEmpty() || !QFileInfo(ReportsDirname).isDir()) ReportsDirname = HomeDir;
-
-    Units = unitsFromSetting(ini.readInteger(kMain, QStringLiteral("UNITS_mm"), 0));
-    digits = ini.readInteger(kMain, QStringLiteral("DIGITS"), 1);
-    Komma = ini.readInteger(kMain, QStringLiteral("KOMMA"), 0);
-    HistOn = ini.readInteger(kMain, QStringLiteral("HISTON"), 1) == 1;
-    ImgRotate = ini.readInteger(kMain, QStringLiteral("ROTATE"), 1) == 1;
-    NewWBE = ini.readInteger(kMain, QStringLiteral("NewWBE"), 1) == 1;
-    FileJob = ini.readInteger(kMain, QStringLiteral("FileJob"), 1) == 1;
-    OutputFilename = ini.readInteger(kMain, QStringLiteral("OutputFilename"), 1) == 1;
-    WBEFilter = ini.readInteger(kMain, QStringLiteral("WBEFILTER"), 0);
+    // REPORTSDIR, UNITS_mm, DIGITS, KOMMA, HISTON, ROTATE, NewWBE, FileJob, OutputFilename,
+    // WBEFILTER (and Language, loaded above).
+    ReadMainSettings(*this);
     GFluteRef = ini.readInteger(kMain, QStringLiteral("FLUTEREF"), 1);
 
-    // The calibration record is loaded from cf_inifile here.
+    calStore.LoadCal(cf_inifile);
 
     InitSetupGrid(true);
 

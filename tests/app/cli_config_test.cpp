@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +52,48 @@ TEST(CliCalibration, ReadsTheNamedFile) {
     EXPECT_EQ(r.json["CorrTop"].toInt(), 200);
     EXPECT_EQ(r.json["LUTYW"].toArray()[2].toDouble(), -1.25);
     EXPECT_EQ(r.json["serial"].toString(), "00815");
+}
+
+TEST(CliSettings, StartUpSettingsOfAHome) {
+    QTemporaryDir home;
+    CliResult r = runCli({"settings", "--home", home.path()});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.json["Units"].toDouble(), 25.4);
+    EXPECT_EQ(r.json["digits"].toInt(), 1);
+    EXPECT_EQ(r.json["Komma"].toInt(), 0);
+    EXPECT_TRUE(r.json["HistOn"].toBool());
+    EXPECT_TRUE(r.json["OutputFilename"].toBool());
+    EXPECT_EQ(r.json["WBEFilter"].toInt(), 0);
+    EXPECT_EQ(r.json["Sprache"].toString(), "English");
+    EXPECT_EQ(r.json["ReportsDirname"].toString(), home.path());
+    EXPECT_TRUE(QDir(home.path()).isEmpty());  // starting writes nothing
+
+    QDir(home.path()).mkdir("rep");
+    QFile f(home.filePath("QUALIPROF.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "[qualiprof]\r\nUNITS_MM=2\r\nOutputfilename=0\r\nKOMMA=1\r\nWBEFILTER=3\r\n"
+        "[QUALIPROFSTANDARD]\r\nREPORTSDIR=" +
+        home.filePath("rep").toUtf8() + "\r\n");
+    f.close();
+    r = runCli({"settings", "--home", home.path()});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.json["Units"].toDouble(), 1000);
+    EXPECT_FALSE(r.json["OutputFilename"].toBool());
+    EXPECT_EQ(r.json["Komma"].toInt(), 1);
+    EXPECT_EQ(r.json["WBEFilter"].toInt(), 3);
+    EXPECT_EQ(r.json["ReportsDirname"].toString(), home.filePath("rep"));
+}
+
+TEST(CliSettings, MissingLanguageEndsTheStartUp) {
+    QTemporaryDir home;
+    QFile f(home.filePath("QUALIPROF.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[QUALIPROF]\r\nLanguage=Klingon\r\n");
+    f.close();
+    const CliResult r = runCli({"settings", "--home", home.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.json["error"].toString().isEmpty());
 }
 
 }  // namespace

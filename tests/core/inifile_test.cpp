@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <limits>
+#include <random>
 
 namespace qp {
 namespace {
@@ -232,6 +233,44 @@ TEST(IniWrite, SeveralEntriesLandInOneReplacement) {
 
     // Nothing of a failed batch reaches the disk.
     EXPECT_FALSE(IniFile(dir.filePath("no/t.ini")).writeEntries({{"A", "x", "1"}}));
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+// Random bytes shaped like INI lines: whatever a damaged file holds, reads do not fail and a
+// write changes or adds exactly one line.
+TEST(IniWrite, RandomFilesKeepEveryOtherLine) {
+    std::mt19937 rng(7);
+    const char alphabet[] = "[]=; \t\"'abkAB01-\x01\xff\xe9";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        const int lines = int(rng() % 12);
+        for (int l = 0; l < lines; ++l) {
+            const int len = int(rng() % 10);
+            for (int i = 0; i < len; ++i)
+                bytes += alphabet[rng() % (sizeof alphabet - 1)];
+            bytes += "\r\n";
+        }
+        writeAll(path, bytes);
+        const IniFile ini(path);
+        (void)ini.readInteger("a", "b", 3);
+        (void)ini.readText("A", "k", "d", 5);
+        ASSERT_TRUE(ini.writeText("a", "b", "v"));
+        EXPECT_EQ(ini.readText("a", "b", "", 10), "v") << bytes.toHex().constData();
+        const QList<QByteArray> before = bytes.split('\n');
+        const QList<QByteArray> after = readAll(path).split('\n');
+        int kept = 0;
+        for (const QByteArray& line : before)
+            if (!line.isEmpty() && after.contains(line)) ++kept;
+        EXPECT_GE(kept, lines - 1) << bytes.toHex().constData();
+        EXPECT_LE(after.size() - before.size(), 3);  // at most a blank, a section and a key
+    }
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// qualiprof-cli settings [--home DIR]: the main window's settings as they are after start-up.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include "app/cli/cli.h"
+#include "app/session.h"
+
+namespace qp::cli {
+namespace {
+
+// No instrument, and its button counts as released, so the start-up does not wait for it.
+class ReleasedButton : public NoCamera {
+  public:
+    int CheckKey() override { return 0; }
+};
+
+int runSettings(const QStringList& args) {
+    QTextStream err(stderr);
+    QString home = QDir::currentPath();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--home" && i + 1 < args.size()) {
+            home = args[++i];
+        } else {
+            err << "usage: qualiprof-cli settings [--home DIR]\n";
+            return 2;
+        }
+    }
+    // The program's home folder is its working folder at start.
+    if (!QFileInfo(home).isDir() || !QDir::setCurrent(home)) {
+        err << "qualiprof-cli settings: " << home << " is not a folder\n";
+        return 2;
+    }
+    SilentPrompts prompts;
+    MeasurementSession s;
+    s.setPrompts(&prompts);
+    s.setCamera(std::make_unique<ReleasedButton>());
+    s.FormCreate();
+    if (!s.FormActivate()) {
+        QJsonObject e;
+        e["error"] = prompts.messages.join(u' ');
+        printLine(QJsonDocument(e).toJson(QJsonDocument::Compact));
+        return 1;
+    }
+    QJsonObject o;
+    o["Units"] = s.Units;
+    o["digits"] = s.digits;
+    o["Komma"] = s.Komma;
+    o["HistOn"] = s.HistOn;
+    o["ImgRotate"] = s.ImgRotate;
+    o["NewWBE"] = s.NewWBE;
+    o["WBEFilter"] = s.WBEFilter;
+    o["FileJob"] = s.FileJob;
+    o["OutputFilename"] = s.OutputFilename;
+    o["Sprache"] = s.Sprache;
+    o["ReportsDirname"] = QDir::toNativeSeparators(s.ReportsDirname);
+    printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return 0;
+}
+
+const Registrar reg("settings", "print the settings held after start-up ([--home DIR])",
+                    runSettings);
+
+}  // namespace
+}  // namespace qp::cli

@@ -1,0 +1,345 @@
+#include "app/ui/settings_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/report_logo.h"
+#include "app/user_prompts.h"
+
+namespace qp {
+
+namespace {
+
+QPixmap histogramPicture() {
+    QPixmap pm(24, 16);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 160));
+    const int bars[] = {4, 9, 14, 11, 6, 3};
+    for (int i = 0; i < 6; ++i)
+        p.drawRect(1 + i * 4, 16 - bars[i], 3, bars[i]);
+    return pm;
+}
+
+QRadioButton* addRadio(QButtonGroup* group, QLayout* layout, const QString& text, int id,
+                       const QString& name) {
+    auto* b = new QRadioButton(text);
+    b->setObjectName(name);
+    group->addButton(b, id);
+    layout->addWidget(b);
+    return b;
+}
+
+QCheckBox* addCheck(QLayout* layout, const QString& text, const QString& name) {
+    auto* c = new QCheckBox(text);
+    c->setObjectName(name);
+    layout->addWidget(c);
+    return c;
+}
+
+}  // namespace
+
+TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), s_(settings), prompts_(prompts) {
+    setObjectName("FrmSettings");
+    setWindowTitle("Settings");
+    LogoBmp = QImage(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
+    LogoBmp.fill(Qt::white);
+
+    pages_ = new QTabWidget;
+    pages_->setObjectName("PageControl");
+
+    // ---- Language -----------------------------------------------------------------------
+    auto* langPage = new QWidget;
+    auto* langLayout = new QVBoxLayout(langPage);
+    languageList_ = new QListWidget;
+    languageList_->setObjectName("LanguageList");
+    languageList_->setFlow(QListView::LeftToRight);
+    languageList_->setWrapping(true);
+    languageList_->setResizeMode(QListView::Adjust);
+    languageList_->installEventFilter(this);
+    langLayout->addWidget(languageList_);
+    connect(languageList_, &QListWidget::itemClicked, this, &TFrmSettings::languageClicked);
+    pages_->addTab(langPage, "Language");
+
+    // ---- Additional ---------------------------------------------------------------------
+    auto* addPage = new QWidget;
+    auto* addLayout = new QVBoxLayout(addPage);
+    auto* unitBox = new QGroupBox("Units");
+    auto* unitLayout = new QHBoxLayout(unitBox);
+    unitGroup_ = new QButtonGroup(this);
+    addRadio(unitGroup_, unitLayout, "mm", kUnitMM, "UnitMM");
+    addRadio(unitGroup_, unitLayout, "Inch", kUnitInch, "UnitInch");
+    addRadio(unitGroup_, unitLayout, "mil", kUnitMil, "UnitMil");
+    connect(unitGroup_, &QButtonGroup::idClicked, this, &TFrmSettings::unitChange);
+    auto* digitsBox = new QGroupBox("Decimals");
+    auto* digitsLayout = new QHBoxLayout(digitsBox);
+    digitsGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i)
+        digitsButtons_[i] =
+            addRadio(digitsGroup_, digitsLayout, QString(), i, QStringLiteral("Digits%1").arg(i));
+    auto* histRow = new QHBoxLayout;
+    histOn_ = addCheck(histRow, "HistOn", "HistOnCheck");
+    auto* histPic = new QLabel;
+    histPic->setPixmap(histogramPicture());
+    histRow->addWidget(histPic);
+    histRow->addStretch();
+    auto* optionLayout = new QVBoxLayout;
+    rotate_ = addCheck(optionLayout, "Rotate Image", "RotateCheck");
+    newWBE_ = addCheck(optionLayout, "WBE (1)", "NewWBECheck");
+    auto* filterRow = new QHBoxLayout;
+    wbeFilter_ = new QSpinBox;
+    wbeFilter_->setObjectName("WBEFilterSpin");
+    wbeFilter_->setRange(0, 10);
+    filterRow->addWidget(wbeFilter_);
+    filterRow->addWidget(new QLabel("WBE Filter"));
+    filterRow->addStretch();
+    addLayout->addWidget(unitBox);
+    addLayout->addWidget(digitsBox);
+    addLayout->addLayout(histRow);
+    addLayout->addLayout(optionLayout);
+    addLayout->addLayout(filterRow);
+    addLayout->addStretch();
+    pages_->addTab(addPage, "Additional");
+
+    // ---- Reports ------------------------------------------------------------------------
+    auto* repPage = new QWidget;
+    auto* repLayout = new QVBoxLayout(repPage);
+    auto* logoRow = new QHBoxLayout;
+    logoFrame_ = new QLabel;
+    logoFrame_->setObjectName("LogoFrame");
+    logoFrame_->setFixedSize(kLogoWidth + 4, kLogoHeight + 4);
+    logoFrame_->setFrameShape(QFrame::Box);
+    logoFrame_->setAlignment(Qt::AlignCenter);
+    auto* openLogo = new QPushButton("Load Logo...");
+    openLogo->setObjectName("OpenLogobtn");
+    connect(openLogo, &QPushButton::clicked, this, &TFrmSettings::OpenLogobtnClick);
+    logoRow->addWidget(logoFrame_);
+    logoRow->addWidget(openLogo, 0, Qt::AlignTop);
+    logoRow->addStretch();
+    reportText_ = new QPlainTextEdit;
+    reportText_->setObjectName("ReportText");
+    reportText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* exportBox = new QGroupBox("Export Data Format ");
+    auto* exportLayout = new QHBoxLayout(exportBox);
+    auto* sepBox = new QGroupBox("Decimal Separator");
+    auto* sepLayout = new QHBoxLayout(sepBox);
+    separatorGroup_ = new QButtonGroup(this);
+    addRadio(separatorGroup_, sepLayout, "0.00", 0, "Separator0");
+    addRadio(separatorGroup_, sepLayout, "0,00", 1, "Separator1");
+    exportLayout->addWidget(sepBox);
+    outputHeader_ = addCheck(exportLayout, "Output Header", "OutputHeaderCheck");
+    repLayout->addLayout(logoRow);
+    repLayout->addWidget(reportText_, 1);
+    repLayout->addWidget(exportBox);
+    fileJob_ = addCheck(repLayout, "File name with Job name", "FileJobCheck");
+    outputFilename_ = addCheck(repLayout, "Output Filename", "OutputFilenameCheck");
+    pages_->addTab(repPage, "Reports");
+
+    // ---- Roll (hidden) ------------------------------------------------------------------
+    auto* rollPage = new QWidget;
+    auto* rollLayout = new QVBoxLayout(rollPage);
+    rollAlgGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i)
+        addRadio(rollAlgGroup_, rollLayout, QStringLiteral("ALG%1").arg(i + 1), i,
+                 QStringLiteral("RollAlg%1").arg(i));
+    fluteImgs_ = new QSpinBox(rollPage);
+    fluteImgs_->setObjectName("FluteImgs");
+    fluteImgs_->setRange(0, 9);
+    fluteImgs_->setValue(3);
+    fluteImgs_->hide();
+    pages_->setTabVisible(pages_->addTab(rollPage, "Roll"), false);
+
+    // ---- beside the pages ---------------------------------------------------------------
+    closeButton_ = new QPushButton("Close");
+    closeButton_->setObjectName("Closebtn");
+    closeButton_->setDefault(true);
+    connect(closeButton_, &QPushButton::clicked, this, &TFrmSettings::ClosebtnClick);
+    auto* side = new QVBoxLayout;
+    side->addStretch();
+    side->addWidget(closeButton_);
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(pages_, 1);
+    main->addLayout(side);
+
+    showLogo();
+    resize(620, 420);
+}
+
+int TFrmSettings::FluteImgs() const {
+    return fluteImgs_->value();
+}
+
+QStringList TFrmSettings::reportText() const {
+    QStringList lines = reportText_->toPlainText().split(u'\n');
+    if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
+    return lines;
+}
+
+void TFrmSettings::setReportText(const QStringList& lines) {
+    reportText_->setPlainText(lines.join(u'\n'));
+}
+
+void TFrmSettings::setReportLogo(const QImage& logo) {
+    if (logo.isNull()) return;
+    LogoBmp = logo.convertToFormat(QImage::Format_BGR888);
+    showLogo();
+}
+
+void TFrmSettings::LoadReportFiles(const QImage& brandLogo) {
+    const QImage stored = LoadReportLogo(s_.HomeDir);
+    setReportLogo(stored.isNull() ? brandLogo : stored);
+    bool exists = false;
+    const QStringList lines = LoadReportText(s_.HomeDir, &exists);
+    if (exists) setReportText(lines);
+}
+
+void TFrmSettings::showLogo() {
+    logoFrame_->setPixmap(QPixmap::fromImage(LogoBmp).scaled(
+        kLogoWidth, kLogoHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFrmSettings::prepare() {
+    const TSettingsChoice c = SettingsForDialog(s_);
+    histOn_->setChecked(c.histOn);
+    rotate_->setChecked(c.rotate);
+    newWBE_->setChecked(c.newWBE);
+    fileJob_->setChecked(c.fileJob);
+    outputFilename_->setChecked(c.outputFilename);
+    wbeFilter_->setValue(c.wbeFilter);
+    // A stored value beyond the entries selects the last one, as a radio group does.
+    if (c.digits >= 0) digitsButtons_[std::min(c.digits, 2)]->setChecked(true);
+    if (auto* b = separatorGroup_->button(c.komma != 0 ? 1 : 0)) b->setChecked(true);
+    outputHeader_->setChecked(c.outputHeader);
+    unitGroup_->button(c.unit)->setChecked(true);
+    unitChange(c.unit);
+    if (auto* b = rollAlgGroup_->button(c.rollAlg)) b->setChecked(true);
+}
+
+void TFrmSettings::Settings1Click() {
+    prepare();
+    exec();
+}
+
+TSettingsChoice TFrmSettings::choice() const {
+    TSettingsChoice c;
+    c.unit = unitGroup_->checkedId() < 0 ? kUnitMM : unitGroup_->checkedId();
+    c.digits = digitsGroup_->checkedId();
+    c.komma = separatorGroup_->checkedId() == 1 ? 1 : 0;
+    c.outputHeader = outputHeader_->isChecked();
+    c.histOn = histOn_->isChecked();
+    c.rotate = rotate_->isChecked();
+    c.newWBE = newWBE_->isChecked();
+    c.fileJob = fileJob_->isChecked();
+    c.outputFilename = outputFilename_->isChecked();
+    c.wbeFilter = wbeFilter_->value();
+    c.rollAlg = std::max(0, rollAlgGroup_->checkedId());
+    return c;
+}
+
+void TFrmSettings::unitChange(int unit) {
+    const QStringList labels = DecimalsLabels(unit);
+    for (int i = 0; i < 3; ++i)
+        digitsButtons_[i]->setText(labels[i]);
+    s_.Units = UnitsOfChoice(unit);
+    emit unitsChanged();
+}
+
+void TFrmSettings::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    fillLanguageList();
+}
+
+void TFrmSettings::fillLanguageList() {
+    languageList_->clear();
+    languageList_->addItems(LanguageNames(languageFolder));
+    layoutLanguageColumns();
+    for (int i = 0; i < languageList_->count(); ++i)
+        if (languageList_->item(i)->text() == s_.Sprache) languageList_->setCurrentRow(i);
+}
+
+void TFrmSettings::layoutLanguageColumns() {
+    // Three columns: every entry is a cell a third of the list wide.
+    const QSize cell(std::max(40, languageList_->viewport()->width() / 3 - 6),
+                     languageList_->fontMetrics().height() + 6);
+    languageList_->setGridSize(cell);
+    for (int i = 0; i < languageList_->count(); ++i)
+        languageList_->item(i)->setSizeHint(cell);
+}
+
+bool TFrmSettings::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == languageList_ && e->type() == QEvent::Resize) layoutLanguageColumns();
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFrmSettings::languageClicked(QListWidgetItem* item) {
+    if (!item) return;
+    const QString old = s_.Sprache;
+    s_.Sprache = item->text();
+    if (loadLanguage) {
+        QString error;
+        if (!loadLanguage(s_.Sprache, &error)) {
+            // The program keeps running in the language it has.
+            s_.Sprache = old;
+            prompts_.message(error.isEmpty() ? QStringLiteral("The language file of \"%1\" "
+                                                              "could not be loaded.")
+                                                   .arg(item->text())
+                                             : error);
+            for (int i = 0; i < languageList_->count(); ++i)
+                if (languageList_->item(i)->text() == old) languageList_->setCurrentRow(i);
+            return;
+        }
+    }
+    emit languageChanged();
+}
+
+void TFrmSettings::OpenLogobtnClick() {
+    FileDialogOptions o;
+    o.title = "Open Logo";
+    o.startDir = s_.HomeDir;
+    o.filters = {"Pictures (*.png *.jpg *.bmp)"};
+    const QString file = prompts_.openFileName(o);
+    if (file.isEmpty()) return;
+    const QImage logo = FitLogo(LoadLogoPicture(file));
+    if (logo.isNull()) {
+        prompts_.message(QStringLiteral("\"%1\" is no PNG, JPEG or bitmap picture; the logo "
+                                        "is unchanged.")
+                             .arg(file));
+        return;
+    }
+    LogoBmp = logo;
+    showLogo();
+    QString error;
+    if (!SaveReportLogo(s_.HomeDir, LogoBmp, &error))
+        prompts_.message(
+            QStringLiteral("The logo could not be saved as \"PRLOGO.bmp\": %1.").arg(error));
+}
+
+void TFrmSettings::ClosebtnClick() {
+    QString error;
+    if (!SaveReportText(s_.HomeDir, reportText(), &error))
+        prompts_.message(
+            QStringLiteral("The report text could not be saved as \"PRLOGO.txt\": %1.").arg(error));
+    accept();
+}
+
+void TFrmSettings::done(int r) {
+    QString error;
+    if (!ApplySettings(s_, choice(), &error)) prompts_.message(error);
+    emit settingsApplied();
+    QDialog::done(r);
+}
+
+}  // namespace qp
