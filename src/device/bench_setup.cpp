@@ -1,0 +1,614 @@
+#include "device/bench_setup.h"
+
+#include <QLocale>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+
+#include "references/flute_tables.h"
+
+namespace qp::bench {
+
+namespace {
+
+BenchParam num(const QString& name, const QString& def, const QString& unit, double min, double max,
+               const QString& help) {
+    BenchParam p;
+    p.name = name;
+    p.defaultValue = def;
+    p.unit = unit;
+    p.min = min;
+    p.max = max;
+    p.help = help;
+    return p;
+}
+
+BenchParam integer(const QString& name, const QString& def, double min, double max,
+                   const QString& help) {
+    BenchParam p = num(name, def, "", min, max, help);
+    p.integer = true;
+    return p;
+}
+
+BenchParam choice(const QString& name, const QString& def, const QStringList& choices,
+                  const QString& help) {
+    BenchParam p;
+    p.name = name;
+    p.defaultValue = def;
+    p.choices = choices;
+    p.help = help;
+    return p;
+}
+
+BenchParam numList(const QString& name, const QString& def, const QString& unit, double min,
+                   double max, const QString& help) {
+    BenchParam p = num(name, def, unit, min, max, help);
+    p.list = true;
+    return p;
+}
+
+QStringList fluteNames(const TFLUTEDEFS& t) {
+    QStringList n;
+    for (const char* s : t.names)
+        n << QString::fromLatin1(s);
+    return n;
+}
+
+BenchParam offsetParam(const QString& what) {
+    return num("offset", "0", "mm", -50, 50, what);
+}
+
+BenchParam tiltParam() {
+    return num("tilt", "0", "deg", -10, 10, "tilt of the sample (turns about the view centre)");
+}
+
+std::vector<BenchMode> buildModes() {
+    std::vector<BenchMode> m;
+    {
+        BenchMode b{"washboard",         "washboard liner, five-frame scan",
+                    CR_WASHBOARD,        false,
+                    SampleColour::White, {}};
+        b.params = {
+            numList("depth", "0.2", "mm", 0, 5,
+                    "peak-to-peak depth of each waviness component (comma-separated list)"),
+            numList("period", "8", "mm", 0.2, 500,
+                    "period of each component (list, as many as depths)"),
+            numList("phase", "0", "deg", -360, 360,
+                    "phase of each component at the scan start (0: a crest of the cosine)"),
+            num("roughness", "0", "mm", 0, 0.1, "fine random surface texture (grain 0.15 mm)"),
+            tiltParam(),
+        };
+        m.push_back(b);
+    }
+    {
+        BenchMode b{
+            "flute", "single-face flute, exposure series", CR_FLUTE, false, SampleColour::Gray, {}};
+        QStringList names = fluteNames(DEFCFLUTES);
+        for (const QString& n : fluteNames(DINFLUTES))
+            if (!names.contains(n)) names << n;
+        names << "custom";
+        b.params = {
+            choice("flute", "E", names,
+                   "nominal flute of the table (custom: give all three sizes)"),
+            choice("table", kDefaultFluteTableName, {kDefaultFluteTableName, kDinFluteTableName},
+                   "flute table of the preset"),
+            num("height", "", "mm", 0.05, 10, "flute height, material included (default: preset)"),
+            num("pitch", "", "mm", 0.3, 20, "flute pitch (default: preset)"),
+            num("material", "", "mm", 0, 2, "material thickness (default: preset)"),
+            num("valley-brightness", "0.5", "", 0.05, 1, "line brightness in the valleys"),
+            offsetParam("crest position from the frame centre"),
+            tiltParam(),
+        };
+        m.push_back(b);
+    }
+    {
+        BenchMode b{"crease",
+                    "crease of folding board, five-frame scan",
+                    CR_CREASE,
+                    false,
+                    SampleColour::White,
+                    {}};
+        b.params = {
+            num("depth", "0.4", "mm", 0.01, 3, "depth of the bead beyond the board surface"),
+            num("width", "1.6", "mm", 0.1, 20, "bead width at half depth"),
+            num("bottom", "0.4", "mm", 0, 19, "flat width at the apex, before rounding"),
+            num("caliper", "0.45", "mm", 0, 3,
+                "board caliper: shoulders and apex round over about this length"),
+            offsetParam("bead position from the scan centre"),
+            tiltParam(),
+        };
+        m.push_back(b);
+    }
+    {
+        BenchMode b{"embossing",         "embossing step or plateau, one frame",
+                    CR_EMBOSSING,        false,
+                    SampleColour::White, {}};
+        b.params = {
+            num("height", "0.3", "mm", -3, 3, "height of the embossing"),
+            choice("shape", "step", {"step", "plateau"}, "one step up, or a raised plateau"),
+            num("width", "3", "mm", 0.2, 8, "plateau width at half height"),
+            num("edge", "0.15", "mm", 0.01, 3, "width of a flank"),
+            offsetParam("step (or plateau centre) position from the frame centre"),
+            tiltParam(),
+        };
+        m.push_back(b);
+    }
+    const std::vector<BenchParam> rollParams = {
+        num("height", "1.2", "mm", 0.1, 10, "flute height of the roll"),
+        num("pitch", "3.5", "mm", 0.5, 20, "flute pitch of the roll"),
+        num("tip-radius", "0.45", "mm", 0.01, 10, "radius of the flute tip"),
+        num("valley-radius", "0.5", "mm", 0.01, 10, "radius of the flute valley"),
+        offsetParam("position of a flute top from the frame centre"),
+        tiltParam(),
+    };
+    m.push_back({"roll", "corrugating roll, weighted exposure series", CR_ROLL, false,
+                 SampleColour::Gray, rollParams});
+    m.push_back({"rollp", "corrugating roll, one exposure", CR_ROLLP, false, SampleColour::Gray,
+                 rollParams});
+    m.push_back({"rollbs", "corrugating roll, band-wise exposure series", CR_ROLLBS, false,
+                 SampleColour::Gray, rollParams});
+    const BenchParam flank = num("flank", "0.05", "mm", 0.005, 2, "width of a flank");
+    m.push_back({"calib-flat",
+                 "calibration target: its flat surface (brightness and position step)",
+                 CR_BEAD,
+                 true,
+                 SampleColour::White,
+                 {tiltParam()}});
+    m.push_back({"calib-bead",
+                 "calibration target: reference bead",
+                 CR_BEAD,
+                 true,
+                 SampleColour::White,
+                 {num("height", "0.6", "mm", 0.01, 3, "bead height (CALH)"),
+                  num("width", "5.5", "mm", 0.5, 8, "bead width at half height (CALW)"), flank,
+                  offsetParam("bead centre from the frame centre"), tiltParam()}});
+    m.push_back(
+        {"calib-groove",
+         "calibration target: reference groove",
+         CR_BEAD,
+         true,
+         SampleColour::White,
+         {integer("groove", "2", 1, 3, "groove 1, 2 or 3 (CALD1..CALD3: 0.05, 0.5, 1.8 mm)"),
+          num("depth", "", "mm", 0.005, 3, "groove depth (default: that of the groove)"),
+          num("width", "5.5", "mm", 0.5, 8, "groove width at half depth"), flank,
+          offsetParam("groove centre from the frame centre"), tiltParam()}});
+    m.push_back({"verify-step",
+                 "verification scale: one step of the step target",
+                 CR_BEAD,
+                 true,
+                 SampleColour::White,
+                 {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
+                  num("height", "", "mm", 0.01, 3, "step height (default: that of the step)"),
+                  num("width", "5.5", "mm", 0.5, 8, "step width at half height"), flank,
+                  offsetParam("step centre from the frame centre"), tiltParam()}});
+    m.push_back({"verify-groove",
+                 "verification: groove of the target",
+                 CR_BEAD,
+                 true,
+                 SampleColour::White,
+                 {num("depth", "0.53", "mm", 0.005, 3, "groove depth (TD)"),
+                  num("width", "5.5", "mm", 0.5, 8, "groove width at half depth"), flank,
+                  offsetParam("groove centre from the frame centre"), tiltParam()}});
+    return m;
+}
+
+std::vector<BenchParam> buildCameraParams() {
+    return {
+        num("ppi", "3600", "", 100, 20000, "image scale, pixels per inch (PixelPerInch)"),
+        num("znfaktor", "0.6", "", 0.05, 10,
+            "depth factor of the optics: d mm move the line d / znfaktor * ppi / 25.4 rows"),
+        integer("top", "192", 0, 900,
+                "first camera row of the measuring band (CorrTop = top + 100)"),
+        integer("shutter", "4", 0, 18, "calibration shutter index (exposure 1/IMBR)"),
+        integer("gain", "32", 0, 220, "calibration gain"),
+        integer("brightness", "5", 0, 80, "brightness slider (added to the gain)"),
+        choice("colour", "", {"white", "gray", "darkgray", "black"},
+               "sample colour (default: the mode's usual sample)"),
+        integer("flute-imgs", "3", 0, 9, "frames of a flute capture (FluteImgs)"),
+        num("line-width", "0.035", "mm", 0.002, 0.5, "line cross-section (standard deviation)"),
+        num("scatter", "0.15", "", 0, 1, "scatter halo around the line, relative peak"),
+        num("noise", "1.5", "", 0, 50, "read noise, gray levels"),
+        num("speckle", "0.08", "", 0, 1, "relative speckle of the laser light"),
+        num("ambient", "6", "", 0, 100, "room light on a white sample, gray levels"),
+        integer("mirror", "0", 0, 1, "frames mirrored left to right"),
+        integer("flip", "0", 0, 1, "frames upside down"),
+        integer("trapez", "1420", 200, 4000, "bottom width of the roll view (TRAPEZ)"),
+        num("base-row", "", "", -2000, 3000,
+            "camera row of the sample's reference surface (default: suits the mode)"),
+        numList("offsets", "1100,1100,1100,1100,1100", "px", 1, 1280,
+                "frame offsets OFFSETX1..OFFSETX5 of a scan"),
+        integer("jitter", "3", 0, 50, "largest vertical displacement of a scan frame, rows"),
+        integer("seed", "1", 0, 1e18, "seed of noise, speckle, jitter and texture"),
+    };
+}
+
+class Reader {
+  public:
+    Reader(const std::vector<const BenchParam*>& params, const QMap<QString, QString>& given)
+        : params_(params), given_(given) {}
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    QMap<QString, QString> effective;
+
+    bool has(const QString& name) const {
+        return given_.contains(name) && !given_.value(name).trimmed().isEmpty();
+    }
+
+    QString text(const QString& name) {
+        const BenchParam* p = find(name);
+        QString t = has(name) ? given_.value(name).trimmed() : (p ? p->defaultValue : QString());
+        if (p && !p->choices.isEmpty() && !t.isEmpty()) {
+            const auto it = std::find_if(
+                p->choices.begin(), p->choices.end(),
+                [&](const QString& c) { return c.compare(t, Qt::CaseInsensitive) == 0; });
+            if (it == p->choices.end()) {
+                fail(QString("--%1: '%2' is not one of %3").arg(name, t, p->choices.join(", ")));
+                return {};
+            }
+            t = *it;
+        }
+        if (!t.isEmpty()) effective[name] = t;
+        return t;
+    }
+
+    double number(const QString& name, double fallback = 0) {
+        const BenchParam* p = find(name);
+        const QString t = text(name);
+        if (t.isEmpty()) return fallback;
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t, &ok);
+        if (!ok || !std::isfinite(v)) {
+            fail(QString("--%1: '%2' is not a number").arg(name, t));
+            return fallback;
+        }
+        check(p, name, v);
+        return v;
+    }
+
+    long long integerValue(const QString& name, long long fallback = 0) {
+        const BenchParam* p = find(name);
+        const QString t = text(name);
+        if (t.isEmpty()) return fallback;
+        bool ok = false;
+        const long long v = t.toLongLong(&ok);
+        if (!ok) {
+            fail(QString("--%1: '%2' is not a whole number").arg(name, t));
+            return fallback;
+        }
+        check(p, name, double(v));
+        return v;
+    }
+
+    std::vector<double> list(const QString& name) {
+        const BenchParam* p = find(name);
+        const QString t = text(name);
+        std::vector<double> out;
+        if (t.isEmpty()) return out;
+        for (const QString& part : t.split(',')) {
+            bool ok = false;
+            const double v = QLocale::c().toDouble(part.trimmed(), &ok);
+            if (!ok || !std::isfinite(v)) {
+                fail(QString("--%1: '%2' is not a list of numbers").arg(name, t));
+                return {};
+            }
+            check(p, name, v);
+            out.push_back(v);
+        }
+        return out;
+    }
+
+    void fail(const QString& message) {
+        if (error_.isEmpty()) error_ = message;
+    }
+
+  private:
+    const BenchParam* find(const QString& name) const {
+        for (const BenchParam* p : params_)
+            if (p->name == name) return p;
+        return nullptr;
+    }
+    void check(const BenchParam* p, const QString& name, double v) {
+        if (p && p->min < p->max && (v < p->min || v > p->max))
+            fail(QString("--%1: %2 is outside %3 .. %4").arg(name).arg(v).arg(p->min).arg(p->max));
+    }
+
+    std::vector<const BenchParam*> params_;
+    const QMap<QString, QString>& given_;
+    QString error_;
+};
+
+const TFLUTEDEFS& fluteTable(const QString& name) {
+    return name == kDinFluteTableName ? DINFLUTES : DEFCFLUTES;
+}
+
+// The rows of the line over the view must stay where the mode's analysis reads them.
+void checkFit(BenchSetup& s) {
+    const CameraModel& cam = s.camera;
+    const int n = s.viewColumns();
+    std::vector<double> z(n);
+    sampleHeights(s.sample, s.firstColumnMm, 1.0 / cam.colsPerMm(), n, z.data());
+    const auto [lo, hi] = std::minmax_element(z.begin(), z.end());
+    const double top = s.sample.baseRow - *hi * cam.rowsPerMm() - s.scan.jitterRows;
+    const double bottom = s.sample.baseRow - *lo * cam.rowsPerMm() + s.scan.jitterRows;
+    double first = 60, last = kFrameHeight - cam.corrTop() - 10;
+    if (s.calibration) {
+        first = 10;
+        last = kFrameHeight - 11;
+    } else if (s.mode == CR_FLUTE || isRollMode(s.mode)) {
+        first = cam.corrTop() + 5;
+        last = kFrameHeight - 11;
+    }
+    if (top < first || bottom > last)
+        s.warnings << QString(
+                          "the sample spans camera rows %1 .. %2, outside the rows %3 .. %4 "
+                          "that this mode measures; lower --ppi or --znfaktor, or move "
+                          "--base-row")
+                          .arg(std::lround(top))
+                          .arg(std::lround(bottom))
+                          .arg(first)
+                          .arg(last);
+}
+
+}  // namespace
+
+const std::vector<BenchMode>& benchModes() {
+    static const std::vector<BenchMode> m = buildModes();
+    return m;
+}
+
+const BenchMode* findBenchMode(const QString& name) {
+    for (const BenchMode& m : benchModes())
+        if (m.name.compare(name, Qt::CaseInsensitive) == 0) return &m;
+    return nullptr;
+}
+
+const std::vector<BenchParam>& benchCameraParams() {
+    static const std::vector<BenchParam> p = buildCameraParams();
+    return p;
+}
+
+bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
+                    QString* error) {
+    auto failWith = [&](const QString& message) {
+        if (error) *error = message;
+        return false;
+    };
+    const BenchMode* mode = findBenchMode(modeName);
+    if (!mode) {
+        QStringList names;
+        for (const BenchMode& m : benchModes())
+            names << m.name;
+        return failWith(QString("unknown mode '%1'; modes: %2").arg(modeName, names.join(", ")));
+    }
+    std::vector<const BenchParam*> params;
+    for (const BenchParam& p : mode->params)
+        params.push_back(&p);
+    for (const BenchParam& p : benchCameraParams())
+        params.push_back(&p);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const bool known = std::any_of(params.begin(), params.end(),
+                                       [&](const BenchParam* p) { return p->name == it.key(); });
+        if (!known)
+            return failWith(QString("unknown parameter --%1 for mode %2 (see render --help)")
+                                .arg(it.key(), mode->name));
+    }
+
+    Reader r(params, values);
+    BenchSetup s;
+    s.modeName = mode->name;
+    s.mode = mode->mode;
+    s.calibration = mode->calibration;
+
+    CameraModel& cam = s.camera;
+    cam.pixelPerInch = r.number("ppi");
+    cam.znFaktor = r.number("znfaktor");
+    cam.top = std::int32_t(r.integerValue("top"));
+    cam.shutter = std::int32_t(r.integerValue("shutter"));
+    cam.gain = std::int32_t(r.integerValue("gain"));
+    cam.trapez = std::int32_t(r.integerValue("trapez"));
+    cam.lineSigmaMm = r.number("line-width");
+    cam.scatter = r.number("scatter");
+    cam.noise = r.number("noise");
+    cam.speckle = r.number("speckle");
+    cam.ambient = r.number("ambient");
+    s.orientation.mirror = r.integerValue("mirror") != 0;
+    s.orientation.flip = r.integerValue("flip") != 0;
+    s.brightness = std::int32_t(r.integerValue("brightness"));
+    s.fluteImgs = std::int32_t(r.integerValue("flute-imgs"));
+    s.scan.jitterRows = std::int32_t(r.integerValue("jitter"));
+    s.seed = quint64(r.integerValue("seed"));
+    const std::vector<double> offsets = r.list("offsets");
+    if (r.ok()) {
+        if (offsets.size() != 5) r.fail("--offsets: give five frame offsets");
+        for (size_t i = 0; i < offsets.size() && i < 5; ++i) {
+            if (offsets[i] != std::floor(offsets[i])) r.fail("--offsets: whole pixels only");
+            s.scan.offsets[i] = std::int32_t(offsets[i]);
+        }
+    }
+    const QString colour = r.text("colour");
+    s.sample.colour = mode->colour;
+    if (!colour.isEmpty()) colourFromName(colour, &s.sample.colour);
+    r.effective["colour"] = colourName(s.sample.colour);
+    s.sample.seed = s.seed;
+    if (!r.ok()) return failWith(r.error());
+
+    // Positions are given from the centre of the view: the scan's middle or the frame's.
+    s.firstColumnMm = 0;
+    const double centreMm = s.viewColumns() / 2.0 / cam.colsPerMm();
+    const double offset = r.number("offset");
+    s.sample.tiltDeg = r.number("tilt");
+    s.sample.pivotMm = centreMm;
+    const int cropRows = kFrameHeight - cam.corrTop();
+    double defaultBase = cam.top + 180;  // where the calibration places the target's surface
+    double profileRows = 0;              // vertical extent of a flute or roll profile
+
+    switch (mode->mode) {
+        case CR_WASHBOARD: {
+            WashboardShape w;
+            const std::vector<double> depth = r.list("depth"), period = r.list("period");
+            std::vector<double> phase = r.list("phase");
+            if (r.ok() && depth.size() != period.size())
+                r.fail("--depth and --period need the same number of values");
+            if (r.ok() && phase.size() == 1) phase.resize(depth.size(), phase[0]);
+            if (r.ok() && phase.size() != depth.size())
+                r.fail("--phase needs one value or as many as --depth");
+            for (size_t i = 0; r.ok() && i < depth.size(); ++i)
+                w.waves.push_back({period[i], depth[i], phase[i]});
+            w.roughnessMm = r.number("roughness");
+            w.startMm = 0;
+            s.sample.shape = w;
+            break;
+        }
+        case CR_FLUTE: {
+            FluteShape f;
+            const QString table = r.text("table");
+            const QString name = r.text("flute");
+            const TFLUTEDEFS& t = fluteTable(table);
+            const QStringList names = fluteNames(t);
+            if (r.ok() && name != "custom") {
+                const int i = int(names.indexOf(name));
+                if (i < 0) {
+                    r.fail(QString("--flute: '%1' is not in table %2 (%3)")
+                               .arg(name, table, names.join(", ")));
+                } else {
+                    f.name = name;
+                    f.heightMm = t.values[i][F_HEIGHT];
+                    f.pitchMm = t.values[i][F_PITCH];
+                    f.materialMm = t.values[i][F_M];
+                }
+            } else if (r.ok() && !(r.has("height") && r.has("pitch") && r.has("material"))) {
+                r.fail("--flute custom needs --height, --pitch and --material");
+            }
+            f.heightMm = r.number("height", f.heightMm);
+            f.pitchMm = r.number("pitch", f.pitchMm);
+            f.materialMm = r.number("material", f.materialMm);
+            r.effective["height"] = QString::number(f.heightMm);
+            r.effective["pitch"] = QString::number(f.pitchMm);
+            r.effective["material"] = QString::number(f.materialMm);
+            if (r.ok() && f.materialMm >= f.heightMm)
+                r.fail("--material must be less than the flute height");
+            f.valleyBrightness = r.number("valley-brightness");
+            f.crestMm = centreMm + offset;
+            profileRows = (f.heightMm - f.materialMm) * cam.rowsPerMm();
+            defaultBase = cam.corrTop() + cropRows / 2.0 + profileRows / 2;
+            s.sample.shape = f;
+            const double halfPitchPx = f.pitchMm / 2 * cam.colsPerMm();
+            const double crestPx = f.crestMm * cam.colsPerMm();
+            if (crestPx - halfPitchPx < 100 || crestPx + halfPitchPx > 1180)
+                s.warnings << "the flute's valleys lie outside the columns 100 .. 1180 the flute "
+                              "analysis searches; lower --ppi";
+            break;
+        }
+        case CR_CREASE: {
+            CreaseShape c;
+            c.depthMm = r.number("depth");
+            c.widthMm = r.number("width");
+            c.bottomMm = r.number("bottom");
+            c.caliperMm = r.number("caliper");
+            c.centreMm = centreMm + offset;
+            if (r.ok() && c.bottomMm >= c.widthMm) r.fail("--bottom must be less than --width");
+            s.sample.shape = c;
+            break;
+        }
+        case CR_EMBOSSING: {
+            EmbossingShape e;
+            e.heightMm = r.number("height");
+            e.plateau = r.text("shape") == "plateau";
+            e.widthMm = r.number("width");
+            e.edgeMm = r.number("edge");
+            e.centreMm = centreMm + offset;
+            if (r.ok() && e.plateau && e.edgeMm >= e.widthMm)
+                r.fail("--edge must be less than --width");
+            s.sample.shape = e;
+            break;
+        }
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS: {
+            RollShape g;
+            g.heightMm = r.number("height");
+            g.pitchMm = r.number("pitch");
+            g.tipRadiusMm = r.number("tip-radius");
+            g.valleyRadiusMm = r.number("valley-radius");
+            g.topMm = centreMm + offset;
+            QString why;
+            if (r.ok() && !rollGeometry(g, nullptr, &why)) r.fail(why);
+            profileRows = g.heightMm * cam.rowsPerMm();
+            defaultBase = cam.corrTop() + cropRows / 2.0 + profileRows / 2;
+            s.sample.shape = g;
+            const double pitchPx = g.pitchMm * cam.colsPerMm();
+            const double topPx = g.topMm * cam.colsPerMm();
+            if (topPx - pitchPx / 2 < 40 || topPx + pitchPx / 2 > 1240)
+                s.warnings << "the roll's valleys lie outside the columns 40 .. 1240 the roll "
+                              "analysis fits; lower --ppi";
+            break;
+        }
+        case CR_BEAD: {
+            TargetShape t;
+            t.widthMm = r.number("width", t.widthMm);
+            t.flankMm = r.number("flank", t.flankMm);
+            t.centreMm = centreMm + offset;
+            if (mode->name == "calib-flat") {
+                t.heightMm = 0;
+            } else if (mode->name == "calib-bead") {
+                t.heightMm = r.number("height");
+            } else if (mode->name == "calib-groove") {
+                static const double depths[3] = {0.05, 0.5, 1.8};
+                const long long g = r.integerValue("groove");
+                t.heightMm = -r.number("depth", depths[std::clamp<long long>(g, 1, 3) - 1]);
+                r.effective["depth"] = QString::number(-t.heightMm);
+            } else if (mode->name == "verify-step") {
+                const long long k = r.integerValue("step");
+                t.heightMm = r.number("height", 0.1 * double(std::clamp<long long>(k, 1, 7)));
+                r.effective["height"] = QString::number(t.heightMm);
+            } else {
+                t.heightMm = -r.number("depth");
+            }
+            if (r.ok() && t.flankMm >= t.widthMm) r.fail("--flank must be less than --width");
+            s.sample.shape = t;
+            break;
+        }
+    }
+    s.sample.baseRow = r.number("base-row", defaultBase);
+    r.effective["base-row"] = QString::number(s.sample.baseRow);
+    if (!r.ok()) return failWith(r.error());
+    s.values = r.effective;
+    checkFit(s);
+    *out = std::move(s);
+    return true;
+}
+
+QString benchHelp() {
+    QString text;
+    QTextStream o(&text);
+    auto describe = [&](const BenchParam& p) {
+        QString head = "  --" + p.name;
+        if (!p.choices.isEmpty())
+            head += " " + p.choices.join("|");
+        else
+            head += p.list ? " N,N,..." : (p.integer ? " N" : " X");
+        o << head.leftJustified(30) << " " << p.help;
+        if (!p.unit.isEmpty()) o << " [" << p.unit << "]";
+        if (!p.defaultValue.isEmpty()) o << " (default " << p.defaultValue << ")";
+        o << "\n";
+    };
+    o << "usage: qualiprof-cli render MODE [--param value ...] [--seed N] "
+         "(--out FILE.QPI | --frames DIR)\n\n"
+         "Renders what the camera sees of a sample of known geometry. --out writes the image a "
+         "capture\nof that mode produces (the stitched scan, the combined exposure series or "
+         "the frame),\n--frames writes the camera frames. Either also writes a JSON file of the "
+         "true geometry\n(FILE.json beside FILE.QPI, truth.json in DIR).\n\nmodes:\n";
+    for (const BenchMode& m : benchModes()) {
+        o << "\n"
+          << m.name << " - " << m.summary << " (sample colour " << colourName(m.colour) << ")\n";
+        for (const BenchParam& p : m.params)
+            describe(p);
+    }
+    o << "\ncamera, exposure and scan (every mode):\n";
+    for (const BenchParam& p : benchCameraParams())
+        describe(p);
+    return text;
+}
+
+}  // namespace qp::bench

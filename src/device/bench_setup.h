@@ -1,0 +1,73 @@
+#pragma once
+// Virtual bench, setups: the sample kinds the bench offers, their parameters with defaults and
+// limits, and the building of a sample, camera and scan from parameter values. The command line
+// and the simulated instrument's panel both describe samples this way.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/records.h"
+#include "device/bench_camera.h"
+#include "device/bench_sample.h"
+#include "device/bench_scan.h"
+
+namespace qp::bench {
+
+struct BenchParam {
+    QString name;
+    QString defaultValue;  // empty: derived from other values (see help)
+    QString unit;
+    QString help;
+    QStringList choices;  // when given, the value must be one of them
+    double min = 0;
+    double max = 0;
+    bool integer = false;
+    bool list = false;  // comma-separated numbers
+};
+
+struct BenchMode {
+    QString name;
+    QString summary;
+    TCREASETYPE mode = CR_WASHBOARD;  // the measurement mode whose capture is rendered
+    bool calibration = false;         // a target captured through the calibration window
+    SampleColour colour = SampleColour::White;
+    std::vector<BenchParam> params;
+};
+
+const std::vector<BenchMode>& benchModes();
+const BenchMode* findBenchMode(const QString& name);
+// Parameters of the camera, the exposure and the scan, common to every mode.
+const std::vector<BenchParam>& benchCameraParams();
+
+struct BenchSetup {
+    QString modeName;
+    TCREASETYPE mode = CR_WASHBOARD;
+    bool calibration = false;
+    Sample sample;
+    CameraModel camera;
+    Exposure orientation;  // mirror and flip of the frames
+    ScanOptions scan;
+    std::int32_t brightness = 5;
+    std::int32_t fluteImgs = 3;
+    quint64 seed = 1;
+    double firstColumnMm = 0;       // sample position seen by column 0 of the first frame
+    QMap<QString, QString> values;  // every parameter's effective value
+    QStringList warnings;           // the sample does not fit the view, and similar
+
+    bool isScan() const { return !calibration && (mode == CR_WASHBOARD || mode == CR_CREASE); }
+    // Columns of the rendered view: the scan length or one frame.
+    std::int32_t viewColumns() const { return isScan() ? scanLength(scan) : kFrameWidth; }
+};
+
+// Builds a setup from parameter values (name -> text); parameters not given take their
+// defaults. Returns false with a message naming the parameter when a value is unknown, not a
+// number, out of range or inconsistent with the others.
+bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
+                    QString* error);
+
+// The help text of the render command: modes, their parameters and the common parameters.
+QString benchHelp();
+
+}  // namespace qp::bench
