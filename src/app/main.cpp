@@ -1,10 +1,29 @@
 #include <QApplication>
+#include <QMessageBox>
+#include <QTextStream>
 
+#include "app/single_instance.h"
 #include "app/ui/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUALIPROF"));
+
+    qp::SingleInstance instance(QStringLiteral("QUALIPROF.exe"));
+    if (!instance.acquire()) {
+        QTextStream(stderr) << qp::alreadyRunningMessage() << "\n";
+        // Without a screen nobody could close the box, so it is only shown on a real one.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::warning(nullptr, QStringLiteral("WARNING"), qp::alreadyRunningMessage(),
+                                 QMessageBox::Ok);
+        return 1;
+    }
+
     qp::TFrmMain w;
+    // A stored sample image named on the command line is measured once the window is ready.
+    const QStringList files = app.arguments().mid(1);
+    if (!files.isEmpty()) w.openAfterStart(files.first());
     w.show();
     return app.exec();
 }

@@ -25,6 +25,7 @@
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
+#include "results/units.h"
 
 namespace qp {
 
@@ -202,6 +203,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Mode analyses (one file each).
     void AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& sLine, TScanValues& v);
     void ShowWBEValue();
+    // The display unit, decimals and image scale in force, for every text of a length.
+    TUnitFormat unitFormat() const { return {Units, digits, ImgCalibration.PixelPerInch}; }
     void AnalyzeSingleFaced();
     void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
     void AnalyzeRoll();
@@ -235,6 +238,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void analysisShown();
     // The live view returns: the image view scrolls to the top.
     void scrollToTop();
+    // The image view scrolls vertically so that row y is at its top.
+    void verticalScrollRequested(int y);
     void busyChanged(bool busy);
     void closeTimerChanged(bool enabled);
     // The window must close (Exit) or the program must end with this code.

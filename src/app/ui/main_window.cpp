@@ -1,13 +1,413 @@
 #include "app/ui/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ui/image_view.h"
+#include "app/ui/mode_icons.h"
+#include "app/ui/qt_prompts.h"
 
 namespace qp {
 
-TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle("QUALIPROF");
-    setCentralWidget(new QLabel("QUALIPROF", this));
-    resize(1280, 900);
+namespace {
+
+QPixmap lampPixmap(bool lit) {
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(7, 7), 9);
+    g.setColorAt(0, lit ? QColor(255, 230, 140) : QColor(150, 150, 150));
+    g.setColorAt(1, lit ? QColor(230, 120, 0) : QColor(70, 70, 70));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+    return pm;
+}
+
+QPixmap logoPixmap(const QString& product) {
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(20);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    const int w = QFontMetrics(f).horizontalAdvance(product) + 36;
+    QPixmap pm(w, 36);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The line of light over a profile, the instrument's principle.
+    QPainterPath path;
+    path.moveTo(2, 26);
+    path.cubicTo(8, 26, 9, 10, 14, 10);
+    path.cubicTo(19, 10, 20, 26, 26, 26);
+    p.setPen(QPen(QColor(0, 170, 190), 3));
+    p.drawPath(path);
+    p.setFont(f);
+    p.setPen(QColor(30, 60, 90));
+    p.drawText(QRect(32, 0, w - 32, 36), Qt::AlignVCenter | Qt::AlignLeft, product);
+    return pm;
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent)
+    : QMainWindow(parent), prompts_(std::make_unique<QtPrompts>(this)) {
+    setObjectName("FrmMain");
+    session_.setPrompts(prompts_.get());
+    session_.FormCreate();
+
+    setWindowTitle(session_.view.title);
+    buildMenus();
+    buildToolBar();
+    buildCentral();
+    buildStatusBar();
+
+    CloseTimer = new QTimer(this);
+    CloseTimer->setInterval(500);
+    connect(CloseTimer, &QTimer::timeout, this, &TFrmMain::CloseTimerTimer);
+
+    connectSession();
+    InitGridLabels();
+    syncView();
+    AnalyseImg->setPicture(session_.AnalyseImg);
+    resize(1440, 980);
+}
+
+TFrmMain::~TFrmMain() {
+    session_.setPrompts(nullptr);
+}
+
+void TFrmMain::setPrompts(UserPrompts* prompts) {
+    session_.setPrompts(prompts ? prompts : prompts_.get());
+}
+
+void TFrmMain::buildMenus() {
+    File1 = menuBar()->addMenu(tr("&File"));
+    Settings1 = File1->addAction(tr("Settings"));
+    Reference1 = File1->addAction(tr("Reference"));
+    File1->addSeparator();
+    LoadImage1 = File1->addAction(toolIcon("load"), tr("Load Image"));
+    SaveImage1 = File1->addAction(toolIcon("save"), tr("Save Image"));
+    File1->addSeparator();
+    FullScreen = File1->addAction(tr("Full Screen"));
+    FullScreen->setShortcut(Qt::Key_F8);
+    File1->addSeparator();
+    Exit1 = File1->addAction(tr("Exit"));
+
+    Device1 = menuBar()->addMenu(tr("&Device"));
+    Capture1 = Device1->addAction(toolIcon("capture"), tr("Capture"));
+    Capture1->setShortcut(Qt::Key_F2);
+    Device1->addSeparator();
+    Calibrate1 = Device1->addAction(tr("&Calibrate"));
+    Verify1 = Device1->addAction(tr("Verify"));
+    VerifyScale1 = Device1->addAction(tr("Verify Scale"));
+    Device1->addSeparator();
+    Connect1 = Device1->addAction(tr("Connect"));
+
+    Help1 = menuBar()->addMenu(tr("&Help"));
+    Info1 = Help1->addAction(tr("&Info"));
+    Manual1 = Help1->addAction(tr("&Manual"));
+    RollManual1 = Help1->addAction(tr("ROLL Manual"));
+
+    // Commands whose windows are not part of this program version yet.
+    for (QAction* a : {Settings1, Reference1, FullScreen, Calibrate1, Verify1, VerifyScale1,
+                       Connect1, Info1, Manual1, RollManual1})
+        a->setEnabled(false);
+
+    connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
+    connect(SaveImage1, &QAction::triggered, this, [this] { session_.SavebtnClick(); });
+    connect(Capture1, &QAction::triggered, this, [this] { session_.CapturebtnClick(); });
+    connect(Exit1, &QAction::triggered, this, [this] { session_.Exit1Click(); });
+}
+
+void TFrmMain::buildToolBar() {
+    QToolBar* bar = addToolBar(tr("Modes"));
+    bar->setObjectName("ModeBar");
+    bar->setMovable(false);
+    bar->setIconSize(QSize(40, 40));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    modeGroup_ = new QButtonGroup(this);
+    modeGroup_->setExclusive(true);
+    struct ModeButton {
+        QToolButton** button;
+        const char* name;
+        QString caption;
+        TCREASETYPE mode;
+    } modes[] = {
+        {&Washboardbtn, "Washboardbtn", tr("Washboard"), CR_WASHBOARD},
+        {&Flutebtn, "Flutebtn", tr("Flute"), CR_FLUTE},
+        {&Creasebtn, "Creasebtn", tr("Crease"), CR_CREASE},
+        {&Embossingbtn, "Embossingbtn", tr("Embossing"), CR_EMBOSSING},
+        {&Rollbtn, "Rollbtn", tr("Roll"), CR_ROLL},
+        {&RollPBtn, "RollPBtn", tr("Roll P"), CR_ROLLP},
+        {&RollBSbtn, "RollBSbtn", tr("Roll BS"), CR_ROLLBS},
+    };
+    for (const ModeButton& m : modes) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(m.name);
+        b->setText(m.caption);
+        b->setIcon(modeIcon(m.mode));
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumWidth(78);
+        modeGroup_->addButton(b, int(m.mode));
+        bar->addWidget(b);
+        *m.button = b;
+        if (m.mode == CR_EMBOSSING) bar->addSeparator();
+    }
+    connect(modeGroup_, &QButtonGroup::idClicked, this,
+            [this](int id) { session_.selectMode(TCREASETYPE(id)); });
+
+    bar->addSeparator();
+    struct ToolButton {
+        QToolButton** button;
+        const char* name;
+        QString caption;
+        const char* icon;
+    } tools[] = {
+        {&Refreshbtn, "Refreshbtn", tr("Refresh"), "refresh"},
+        {&Capturebtn, "Capturebtn", tr("Capture"), "capture"},
+        {&Loadbtn, "Loadbtn", tr("Load"), "load"},
+        {&Savebtn, "Savebtn", tr("Save"), "save"},
+    };
+    for (const ToolButton& t : tools) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(t.name);
+        b->setText(t.caption);
+        b->setIcon(toolIcon(t.icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumWidth(70);
+        bar->addWidget(b);
+        *t.button = b;
+        if (t.button == &Capturebtn) bar->addSeparator();
+    }
+    connect(Refreshbtn, &QToolButton::clicked, this, [this] { session_.RefreshbtnClick(); });
+    connect(Capturebtn, &QToolButton::clicked, this, [this] { session_.CapturebtnClick(); });
+    connect(Loadbtn, &QToolButton::clicked, this, [this] { session_.LoadbtnClick(); });
+    connect(Savebtn, &QToolButton::clicked, this, [this] { session_.SavebtnClick(); });
+
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+
+    auto* lampBox = new QWidget(bar);
+    auto* lampLayout = new QHBoxLayout(lampBox);
+    lampLayout->setContentsMargins(8, 0, 16, 0);
+    Taste = new QLabel(lampBox);
+    Taste->setObjectName("Taste");
+    Taste->setToolTip(tr("Snapshot button of the instrument"));
+    lampLayout->addWidget(Taste);
+    lampLayout->addWidget(new QLabel(tr("Button"), lampBox));
+    bar->addWidget(lampBox);
+
+    Logo = new QLabel(bar);
+    Logo->setObjectName("Logo");
+    Logo->setContentsMargins(0, 0, 12, 0);
+    logoAction_ = bar->addWidget(Logo);
+    logoAction_->setVisible(false);  // the brand's logo is shown once the settings are read
+}
+
+void TFrmMain::buildCentral() {
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("MainSplitter");
+    split->setChildrenCollapsible(false);
+
+    ImageBox = new QScrollArea(split);
+    ImageBox->setObjectName("ImageBox");
+    ImageBox->setBackgroundRole(QPalette::Dark);
+    ImageBox->setAlignment(Qt::AlignCenter);
+    AnalyseImg = new ImageView();
+    AnalyseImg->setObjectName("AnalyseImg");
+    ImageBox->setWidget(AnalyseImg);
+    ImageBox->setMinimumHeight(280);
+
+    auto* lower = new QWidget(split);
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(8);
+    row->addWidget(buildExposurePanel());
+    buildPages();
+    row->addWidget(ResultPages, 1);
+
+    ResImg = new QLabel(lower);
+    ResImg->setObjectName("ResImg");
+    ResImg->setFixedSize(300, 200);
+    ResImg->setFrameShape(QFrame::StyledPanel);
+    ResImg->setScaledContents(true);
+    auto* resBox = new QVBoxLayout();
+    resBox->addWidget(ResImg);
+    resBox->addStretch(1);
+    row->addLayout(resBox);
+
+    split->addWidget(ImageBox);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    setCentralWidget(split);
+}
+
+void TFrmMain::buildStatusBar() {
+    const int widths[kStatusPanels] = {90, 90, 220, 0};
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        if (widths[i] > 0) {
+            l->setFixedWidth(widths[i]);
+            statusBar()->addWidget(l);
+        } else {
+            statusBar()->addWidget(l, 1);
+        }
+        StatusPanels[size_t(i)] = l;
+    }
+    connect(AnalyseImg, &ImageView::mouseMovedTo, this, [this](QPoint p) {
+        StatusPanels[0]->setText(QStringLiteral("X:%1").arg(p.x()));
+        StatusPanels[1]->setText(QStringLiteral("Y:%1").arg(p.y()));
+    });
+}
+
+void TFrmMain::connectSession() {
+    connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncView);
+    connect(&session_, &MeasurementSession::imageChanged, this, &TFrmMain::syncImage);
+    connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::InitGridLabels);
+    connect(&session_, &MeasurementSession::languageChanged, this, &TFrmMain::SetLanguage);
+    connect(&session_, &MeasurementSession::analysisShown, this, &TFrmMain::centreOnResult);
+    connect(&session_, &MeasurementSession::scrollToTop, this,
+            [this] { ImageBox->verticalScrollBar()->setValue(0); });
+    connect(&session_, &MeasurementSession::busyChanged, this, [this](bool busy) {
+        if (busy) {
+            if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+            QApplication::restoreOverrideCursor();
+        }
+    });
+    connect(&session_, &MeasurementSession::closeTimerChanged, this, [this](bool on) {
+        if (on)
+            CloseTimer->start();
+        else
+            CloseTimer->stop();
+    });
+    connect(&session_, &MeasurementSession::closeRequested, this, [this] { close(); });
+    connect(&session_, &MeasurementSession::exitRequested, this, [this](int code) {
+        QCoreApplication::exit(code);
+        QTimer::singleShot(0, this, [this] { close(); });
+    });
+}
+
+void TFrmMain::syncView() {
+    if (syncing_) return;
+    syncing_ = true;
+    const MainViewState& v = session_.view;
+    setWindowTitle(v.title);
+
+    // One mode button is down; none while no mode is chosen.
+    QAbstractButton* down = modeGroup_->button(int(session_.creasetype));
+    if (down) {
+        down->setChecked(true);
+    } else if (modeGroup_->checkedButton()) {
+        modeGroup_->setExclusive(false);
+        modeGroup_->checkedButton()->setChecked(false);
+        modeGroup_->setExclusive(true);
+    }
+
+    ResultPages->setCurrentIndex(int(v.page));
+    ScanProgress->setVisible(v.progressVisible);
+    ScanProgress->setValue(v.progress);
+    ResImg->setVisible(v.resImgVisible);
+    Panel8->setVisible(v.materialVisible);
+    for (int i = 0; i < kStatusPanels; ++i)
+        if (i >= 2 || !v.status[size_t(i)].isEmpty())
+            StatusPanels[size_t(i)]->setText(v.status[size_t(i)]);
+    WBELabel->setText(v.WBELabel.isEmpty() ? QStringLiteral("---") : v.WBELabel);
+    Calibrate1->setVisible(v.calibrateMenuVisible);
+    Taste->setPixmap(lampPixmap(v.Taste));
+    if (!session_.FirstActivate && !logoAction_->isVisible()) {
+        Logo->setPixmap(logoPixmap(session_.ProductName));
+        logoAction_->setVisible(true);
+    }
+    syncExposure();
+    syncing_ = false;
+}
+
+void TFrmMain::syncImage() {
+    hasPicture_ = true;
+    AnalyseImg->setPicture(session_.AnalyseImg);
+    AnalyseImg->setHint(QString());
+    ResImg->setPixmap(QPixmap::fromImage(session_.MyResImg));
+}
+
+void TFrmMain::centreOnResult() {
+    // Centre the horizontal view on the feature the analysis found.
+    const int boxWidth = ImageBox->width();
+    const int imageWidth = AnalyseImg->width();
+    if (boxWidth - 20 < imageWidth) {
+        const int pos = (imageWidth - boxWidth - 20) / 2 + session_.ActCR->maxpos - 640;
+        ImageBox->horizontalScrollBar()->setValue(pos);
+    }
+}
+
+void TFrmMain::FormActivate() {
+    activationQueued_ = false;
+    if (!session_.FirstActivate) return;
+    if (!session_.FormActivate()) return;
+    if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
+    if (!hasPicture_ && !session_.camera().exists())
+        AnalyseImg->setHint(
+            tr("No camera is connected.\nStored sample images can be measured: "
+               "File > Load Image."));
+}
+
+void TFrmMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (session_.FirstActivate && !activationQueued_) {
+        // After the window is on screen, so the operator sees it while the settings load.
+        activationQueued_ = true;
+        QTimer::singleShot(0, this, &TFrmMain::FormActivate);
+    }
+}
+
+bool TFrmMain::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && session_.FirstActivate && !activationQueued_) {
+        activationQueued_ = true;
+        QTimer::singleShot(0, this, &TFrmMain::FormActivate);
+    }
+    return QMainWindow::event(e);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* e) {
+    if (!session_.FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    session_.FormClose();
+    e->accept();
+}
+
+void TFrmMain::CloseTimerTimer() {
+    close();
 }
 
 }  // namespace qp

@@ -1,20 +1,188 @@
 #pragma once
+// The main window TFrmMain: mode buttons, the analysed image with its status bar, the exposure
+// controls and the result pages. It shows the MeasurementSession and forwards the operator's
+// commands to it; the workflow itself lives in the session.
+//
+//   main_window.cpp           creation, menus, tool bar, status bar, wiring, close
+//   main_window_pages.cpp     result pages, grids, exposure controls
+//   main_window_language.cpp  SetLanguage
 
 #include <QMainWindow>
+#include <array>
+#include <memory>
 
 #include "app/session.h"
 
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSlider;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+
 namespace qp {
 
-// The main window TFrmMain: shows the measurement session.
+class ImageView;
+class QtPrompts;
+
 class TFrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFrmMain(QWidget* parent = nullptr);
-    MeasurementSession& session() { return session_; }
+    ~TFrmMain() override;
 
-private:
+    MeasurementSession& session() { return session_; }
+    // Replaces the window's dialogs (tests answer them).
+    void setPrompts(UserPrompts* prompts);
+
+    // The first activation: settings, language, start mode. Later calls do nothing.
+    void FormActivate();
+    // Loads this stored sample image right after the first activation.
+    void openAfterStart(const QString& fileName) { startFile_ = fileName; }
+    // Applies the loaded language texts to the window.
+    void SetLanguage();
+    // The result grids in the current unit and language.
+    void InitGridLabels();
+
+    // ---- controls (names as the operator's manual and the other windows know them) -------
+    // Mode buttons, one group: one is down.
+    QToolButton* Washboardbtn = nullptr;
+    QToolButton* Flutebtn = nullptr;
+    QToolButton* Creasebtn = nullptr;
+    QToolButton* Embossingbtn = nullptr;
+    QToolButton* Rollbtn = nullptr;
+    QToolButton* RollPBtn = nullptr;
+    QToolButton* RollBSbtn = nullptr;
+    QToolButton* Refreshbtn = nullptr;
+    QToolButton* Capturebtn = nullptr;
+    QToolButton* Savebtn = nullptr;
+    QToolButton* Loadbtn = nullptr;
+    QLabel* Taste = nullptr;  // lamp of the instrument's snapshot button
+    QLabel* Logo = nullptr;
+
+    QScrollArea* ImageBox = nullptr;
+    ImageView* AnalyseImg = nullptr;
+    std::array<QLabel*, kStatusPanels> StatusPanels{};
+
+    // Exposure controls.
+    QRadioButton* RDBWhite = nullptr;
+    QRadioButton* RDBGray = nullptr;
+    QRadioButton* RDBDkGray = nullptr;
+    QRadioButton* RDBBlack = nullptr;
+    QSlider* BRScrollbar = nullptr;
+    QLabel* BRLabel = nullptr;
+    QSlider* FilterTB = nullptr;
+    QLabel* Filtername = nullptr;
+    QLabel* FilterLabel = nullptr;
+    QWidget* Panel8 = nullptr;  // material panel
+    QRadioButton* Corrugated = nullptr;
+    QRadioButton* CorrCoated = nullptr;
+    QRadioButton* CorrUncoated = nullptr;
+    QProgressBar* ScanProgress = nullptr;
+
+    // Result pages.
+    QTabWidget* ResultPages = nullptr;
+    QWidget* Washboarding = nullptr;
+    QWidget* SingleFace = nullptr;
+    QWidget* CreasePage = nullptr;
+    QWidget* ROLLtab = nullptr;
+    QWidget* PDF = nullptr;
+    QLabel* ResImg = nullptr;
+    QLabel* WBELabel = nullptr;
+    QLabel* WBEUnitLabel = nullptr;
+    QTableWidget* WBEStatGrid = nullptr;
+    QTableWidget* WBEStatResGrid = nullptr;
+    QTableWidget* SFGrid = nullptr;
+    QTableWidget* SFStat = nullptr;
+    QTableWidget* SetupGrid = nullptr;
+    QTableWidget* SetupStat = nullptr;
+    QTableWidget* RollGrid = nullptr;
+    QTableWidget* RollStat = nullptr;
+    QComboBox* WBEFlutelist = nullptr;
+    QComboBox* FluteNamesBx = nullptr;
+    QComboBox* StandardList = nullptr;
+    QComboBox* RollList = nullptr;
+    QLabel* WBFluteRefLabel = nullptr;
+    QLabel* FluteNamesLabel = nullptr;
+    QLabel* FluteHeightLabel = nullptr;
+    QLabel* FlutePitchLabel = nullptr;
+    QLabel* FlutesPMLabel = nullptr;
+    QLabel* MatThLabel = nullptr;
+    QLabel* StandardIDLabel = nullptr;
+    QLabel* RollListLabel = nullptr;
+    QLabel* RollNolabel = nullptr;
+    QLabel* RollFName = nullptr;
+    QLabel* RollFHLabel = nullptr;
+    QLabel* RollFPLabel = nullptr;
+    // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
+    QList<QPair<int, QPushButton*>> statButtons;
+
+    // Menus.
+    QMenu* File1 = nullptr;
+    QMenu* Device1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* Reference1 = nullptr;
+    QAction* LoadImage1 = nullptr;
+    QAction* SaveImage1 = nullptr;
+    QAction* FullScreen = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Capture1 = nullptr;
+    QAction* Calibrate1 = nullptr;
+    QAction* Verify1 = nullptr;
+    QAction* VerifyScale1 = nullptr;
+    QAction* Connect1 = nullptr;
+    QAction* Info1 = nullptr;
+    QAction* Manual1 = nullptr;
+    QAction* RollManual1 = nullptr;
+
+    QTimer* CloseTimer = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    void buildMenus();
+    void buildToolBar();
+    void buildCentral();
+    void buildStatusBar();
+    QWidget* buildExposurePanel();
+    void buildPages();
+    QWidget* buildWashboardPage();
+    QWidget* buildFlutePage();
+    QWidget* buildCreasePage();
+    QWidget* buildRollPage();
+    QWidget* buildReportPage();
+    QWidget* statButtonRow();
+    void connectSession();
+
+    void syncView();
+    void syncImage();
+    void syncExposure();
+    void centreOnResult();
+    void CloseTimerTimer();
+
     MeasurementSession session_;
+    std::unique_ptr<QtPrompts> prompts_;
+    QButtonGroup* modeGroup_ = nullptr;
+    QAction* logoAction_ = nullptr;
+    bool syncing_ = false;
+    bool activationQueued_ = false;
+    QString startFile_;
+    bool hasPicture_ = false;
+    int busyDepth_ = 0;
 };
 
 }  // namespace qp

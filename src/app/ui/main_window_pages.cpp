@@ -1,0 +1,501 @@
+// The lower half of the main window: exposure controls, the result pages with their grids, and
+// the grid labels in the current unit and language.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/main_window.h"
+#include "core/language.h"
+#include "results/units.h"
+
+namespace qp {
+
+namespace {
+
+// A text of the loaded language file, or the designed English caption before any is loaded.
+QString lang(const char* section, int k, const char* designed) {
+    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
+    return GetLanguageString(IndexOf(QString::fromLatin1(section)) + k);
+}
+
+QString measResult(int k) {
+    static const char* designed[] = {"",
+                                     "Material Thickness:",
+                                     "Flute",
+                                     "Flute Height",
+                                     "Flute Pitch",
+                                     "Flutes",
+                                     "Mean",
+                                     "Maximum",
+                                     "Minimum",
+                                     "Std. Deviation",
+                                     "Flute Height",
+                                     "Flute Pitch",
+                                     "Flutes",
+                                     "Height",
+                                     "Bead Width",
+                                     "Symmetry",
+                                     "Cavity",
+                                     "Caliper Reference:",
+                                     "Caliper",
+                                     "Take-up Factor"};
+    return lang("MEASRESULT", k, (k >= 1 && k <= 19) ? designed[k] : "");
+}
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, int cols, int rows, bool fixedCol,
+                       int firstColWidth = 0) {
+    auto* g = new QTableWidget(rows, cols, parent);
+    g->setObjectName(name);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    g->horizontalHeader()->setDefaultSectionSize(78);
+    if (firstColWidth > 0) {
+        g->setColumnWidth(0, firstColWidth);
+        g->horizontalHeader()->setStretchLastSection(true);
+    } else {
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    const QBrush fixedBrush = g->palette().button();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            auto* item = new QTableWidgetItem();
+            const bool fixed = r == 0 || (fixedCol && c == 0);
+            if (fixed) {
+                item->setBackground(fixedBrush);
+                item->setFlags(Qt::ItemIsEnabled);
+            } else {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            g->setItem(r, c, item);
+        }
+    int h = 2 * g->frameWidth();
+    for (int r = 0; r < rows; ++r)
+        h += g->rowHeight(r);
+    g->setMinimumHeight(std::min(h, 200));
+    g->setMaximumHeight(h);
+    return g;
+}
+
+void setCell(QTableWidget* g, int row, int col, const QString& text) {
+    if (auto* item = g->item(row, col)) item->setText(text);
+}
+
+QLineEdit* readOnlyField(QWidget* parent, int width = 70) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QWidget* swatch(QWidget* parent, QColor c) {
+    auto* l = new QLabel(parent);
+    l->setFixedSize(22, 14);
+    l->setFrameShape(QFrame::Box);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, c);
+    l->setPalette(p);
+    return l;
+}
+
+}  // namespace
+
+QWidget* TFrmMain::buildExposurePanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("ExposurePanel");
+    panel->setFixedWidth(230);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+
+    auto* sample = new QGroupBox(tr("Sample colour"), panel);
+    auto* sg = new QGridLayout(sample);
+    auto* colours = new QButtonGroup(panel);
+    struct Colour {
+        QRadioButton** button;
+        QString caption;
+        QColor swatch;
+        int id;
+    } list[] = {
+        {&RDBWhite, tr("White"), QColor(250, 250, 250), MeasurementSession::kSampleWhite},
+        {&RDBGray, tr("Gray"), QColor(190, 190, 190), MeasurementSession::kSampleGray},
+        {&RDBDkGray, tr("Dark gray"), QColor(110, 110, 110), MeasurementSession::kSampleDarkGray},
+        {&RDBBlack, tr("Black"), QColor(20, 20, 20), MeasurementSession::kSampleBlack}};
+    int r = 0;
+    for (const Colour& c : list) {
+        *c.button = new QRadioButton(c.caption, sample);
+        colours->addButton(*c.button, c.id);
+        sg->addWidget(swatch(sample, c.swatch), r / 2, (r % 2) * 2);
+        sg->addWidget(*c.button, r / 2, (r % 2) * 2 + 1);
+        ++r;
+    }
+    connect(colours, &QButtonGroup::idClicked, this, [this](int id) {
+        if (syncing_) return;
+        session_.SampleColour = id;
+        session_.BRScrollbarChange();
+    });
+    col->addWidget(sample);
+
+    auto* exposure = new QGroupBox(tr("Exposure"), panel);
+    auto* eg = new QGridLayout(exposure);
+    BRScrollbar = new QSlider(Qt::Horizontal, exposure);
+    BRScrollbar->setObjectName("BRScrollbar");
+    BRScrollbar->setRange(0, 80);
+    BRLabel = new QLabel(exposure);
+    BRLabel->setMinimumWidth(24);
+    eg->addWidget(new QLabel(tr("Brightness"), exposure), 0, 0);
+    eg->addWidget(BRScrollbar, 0, 1);
+    eg->addWidget(BRLabel, 0, 2);
+    FilterTB = new QSlider(Qt::Horizontal, exposure);
+    FilterTB->setObjectName("FilterTB");
+    FilterTB->setRange(1, 10);
+    FilterLabel = new QLabel(exposure);
+    Filtername = new QLabel(tr("smooth"), exposure);
+    eg->addWidget(Filtername, 1, 0);
+    eg->addWidget(FilterTB, 1, 1);
+    eg->addWidget(FilterLabel, 1, 2);
+    connect(BRScrollbar, &QSlider::valueChanged, this, [this](int v) {
+        BRLabel->setNum(v);
+        if (syncing_) return;
+        session_.BRScrollbar = v;
+        session_.BRScrollbarChange();
+    });
+    connect(FilterTB, &QSlider::valueChanged, this, [this](int v) {
+        FilterLabel->setNum(v);
+        if (!syncing_) session_.FilterTB = v;
+    });
+    col->addWidget(exposure);
+
+    auto* material = new QGroupBox(tr("Material"), panel);
+    Panel8 = material;
+    Panel8->setObjectName("Panel8");
+    auto* mg = new QVBoxLayout(material);
+    auto* materials = new QButtonGroup(panel);
+    CorrCoated = new QRadioButton(tr("Coated Liner"), material);
+    CorrUncoated = new QRadioButton(tr("Uncoated Liner"), material);
+    Corrugated = new QRadioButton(tr("Brown Corrugated"), material);
+    materials->addButton(CorrCoated, MeasurementSession::kMaterialCoatedLiner);
+    materials->addButton(CorrUncoated, MeasurementSession::kMaterialUncoatedLiner);
+    materials->addButton(Corrugated, MeasurementSession::kMaterialBrownCorrugated);
+    for (QRadioButton* b : {CorrCoated, CorrUncoated, Corrugated})
+        mg->addWidget(b);
+    connect(materials, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!syncing_) session_.SelectMaterial(id);
+    });
+    col->addWidget(material);
+
+    ScanProgress = new QProgressBar(panel);
+    ScanProgress->setObjectName("ScanProgress");
+    ScanProgress->setRange(0, 100);
+    ScanProgress->setTextVisible(false);
+    ScanProgress->setFixedHeight(12);
+    col->addWidget(ScanProgress);
+    col->addStretch(1);
+    return panel;
+}
+
+void TFrmMain::syncExposure() {
+    const bool was = syncing_;
+    syncing_ = true;
+    BRScrollbar->setValue(session_.BRScrollbar);
+    BRLabel->setNum(session_.BRScrollbar);
+    FilterTB->setValue(session_.FilterTB);
+    FilterLabel->setNum(session_.FilterTB);
+    QRadioButton* colour[] = {RDBWhite, RDBGray, RDBDkGray, RDBBlack};
+    for (int i = 0; i < 4; ++i)
+        colour[i]->setChecked(session_.SampleColour == i);
+    QRadioButton* material[] = {CorrCoated, CorrUncoated, Corrugated};
+    for (int i = 0; i < 3; ++i)
+        material[i]->setChecked(session_.Material == i);
+    syncing_ = was;
+}
+
+QWidget* TFrmMain::statButtonRow() {
+    auto* row = new QWidget(this);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        int hint;
+        const char* caption;
+    } buttons[] = {{4, "+"}, {3, "New"}, {8, "Delete last"}, {9, "PDF report"}, {10, "Export"}};
+    for (const auto& b : buttons) {
+        auto* btn = new QPushButton(tr(b.caption), row);
+        // The statistics series come with their own module.
+        btn->setEnabled(false);
+        if (b.hint == 4) {
+            btn->setCheckable(true);
+            btn->setFixedWidth(36);
+        }
+        statButtons.append({b.hint, btn});
+        l->addWidget(btn);
+    }
+    l->addStretch(1);
+    return row;
+}
+
+QWidget* TFrmMain::buildWashboardPage() {
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+
+    auto* left = new QVBoxLayout();
+    auto* valueBox = new QGroupBox(tr("Washboarding"), page);
+    auto* vb = new QHBoxLayout(valueBox);
+    auto* wbe = new QLabel(QStringLiteral("WBE"), valueBox);
+    QFont big = wbe->font();
+    big.setPointSizeF(big.pointSizeF() * 2.6);
+    big.setBold(true);
+    wbe->setFont(big);
+    WBELabel = new QLabel(QStringLiteral("---"), valueBox);
+    WBELabel->setObjectName("WBELabel");
+    WBELabel->setFont(big);
+    WBELabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    WBELabel->setMinimumWidth(150);
+    WBEUnitLabel = new QLabel(valueBox);
+    QFont unit = WBEUnitLabel->font();
+    unit.setPointSizeF(unit.pointSizeF() * 1.5);
+    WBEUnitLabel->setFont(unit);
+    vb->addWidget(wbe);
+    vb->addStretch(1);
+    vb->addWidget(WBELabel);
+    vb->addWidget(WBEUnitLabel);
+    left->addWidget(valueBox);
+
+    auto* ref = new QGroupBox(tr("Reference"), page);
+    auto* rf = new QGridLayout(ref);
+    WBFluteRefLabel = new QLabel(ref);
+    WBEFlutelist = new QComboBox(ref);
+    WBEFlutelist->setObjectName("WBEFlutelist");
+    WBEFlutelist->setMinimumWidth(120);
+    rf->addWidget(WBFluteRefLabel, 0, 0);
+    rf->addWidget(WBEFlutelist, 0, 1, 1, 3);
+    rf->addWidget(new QLabel(QStringLiteral("WBE:"), ref), 1, 0);
+    rf->addWidget(readOnlyField(ref), 1, 1);
+    rf->addWidget(new QLabel(QStringLiteral("+"), ref), 1, 2);
+    rf->addWidget(readOnlyField(ref), 1, 3);
+    rf->setColumnStretch(4, 1);
+    left->addWidget(ref);
+    left->addWidget(statButtonRow());
+    left->addStretch(1);
+    row->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout();
+    WBEStatResGrid = makeGrid(page, "WBEStatResGrid", 4, 2, false);
+    WBEStatResGrid->setRowHeight(0, 36);
+    WBEStatResGrid->setWordWrap(true);
+    WBEStatResGrid->setMaximumHeight(36 + 22 + 2 * WBEStatResGrid->frameWidth());
+    right->addWidget(WBEStatResGrid);
+    WBEStatGrid = makeGrid(page, "WBEStatGrid", 1, 8, false);
+    WBEStatGrid->item(0, 0)->setBackground(WBEStatGrid->palette().base());
+    WBEStatGrid->setMaximumHeight(QWIDGETSIZE_MAX);
+    WBEStatGrid->setMaximumWidth(140);
+    right->addWidget(WBEStatGrid, 1);
+    row->addLayout(right, 2);
+    return page;
+}
+
+QWidget* TFrmMain::buildFlutePage() {
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+
+    auto* grids = new QVBoxLayout();
+    SFGrid = makeGrid(page, "SFGrid", 2, 4, true, 165);
+    SFStat = makeGrid(page, "SFStat", 4, 4, false);
+    grids->addWidget(SFGrid);
+    grids->addWidget(SFStat);
+    grids->addWidget(statButtonRow());
+    grids->addStretch(1);
+    row->addLayout(grids, 3);
+
+    auto* ref = new QGroupBox(tr("Reference"), page);
+    auto* rf = new QGridLayout(ref);
+    FluteNamesLabel = new QLabel(ref);
+    FluteNamesBx = new QComboBox(ref);
+    FluteNamesBx->setObjectName("FluteNamesBx");
+    FluteNamesBx->setMinimumWidth(110);
+    auto* autoPick = new QCheckBox(QStringLiteral("AUTO"), ref);
+    autoPick->setEnabled(false);
+    rf->addWidget(FluteNamesLabel, 0, 0);
+    rf->addWidget(FluteNamesBx, 0, 1, 1, 2);
+    rf->addWidget(autoPick, 0, 3);
+    FluteHeightLabel = new QLabel(ref);
+    FlutePitchLabel = new QLabel(ref);
+    FlutesPMLabel = new QLabel(ref);
+    MatThLabel = new QLabel(ref);
+    rf->addWidget(FluteHeightLabel, 1, 0);
+    rf->addWidget(readOnlyField(ref), 1, 1);
+    rf->addWidget(new QLabel(QStringLiteral("\u00b1"), ref), 1, 2, Qt::AlignRight);
+    rf->addWidget(readOnlyField(ref), 1, 3);
+    rf->addWidget(FlutePitchLabel, 2, 0);
+    rf->addWidget(readOnlyField(ref), 2, 1);
+    rf->addWidget(new QLabel(QStringLiteral("\u00b1"), ref), 2, 2, Qt::AlignRight);
+    rf->addWidget(readOnlyField(ref), 2, 3);
+    rf->addWidget(FlutesPMLabel, 3, 0);
+    rf->addWidget(readOnlyField(ref), 3, 1);
+    rf->addWidget(MatThLabel, 4, 0);
+    rf->addWidget(readOnlyField(ref), 4, 1);
+    rf->setRowStretch(5, 1);
+    rf->setColumnStretch(4, 1);
+    row->addWidget(ref, 2);
+    return page;
+}
+
+QWidget* TFrmMain::buildCreasePage() {
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+    auto* grids = new QVBoxLayout();
+    SetupGrid = makeGrid(page, "SetupGrid", 2, 6, true, 165);
+    grids->addWidget(SetupGrid);
+    grids->addWidget(statButtonRow());
+    grids->addStretch(1);
+    row->addLayout(grids, 2);
+
+    auto* right = new QVBoxLayout();
+    auto* stdRow = new QHBoxLayout();
+    StandardIDLabel = new QLabel(page);
+    StandardList = new QComboBox(page);
+    StandardList->setObjectName("StandardList");
+    StandardList->addItem(QStringLiteral("NONE"));
+    StandardList->setMinimumWidth(160);
+    stdRow->addWidget(StandardIDLabel);
+    stdRow->addWidget(StandardList, 1);
+    right->addLayout(stdRow);
+    SetupStat = makeGrid(page, "SetupStat", 4, 6, false);
+    right->addWidget(SetupStat);
+    right->addStretch(1);
+    row->addLayout(right, 3);
+    return page;
+}
+
+QWidget* TFrmMain::buildRollPage() {
+    auto* page = new QWidget(this);
+    auto* row = new QHBoxLayout(page);
+    auto* grids = new QVBoxLayout();
+    RollGrid = makeGrid(page, "RollGrid", 2, 4, true, 165);
+    RollStat = makeGrid(page, "RollStat", 4, 4, false);
+    grids->addWidget(RollGrid);
+    grids->addWidget(RollStat);
+    grids->addWidget(statButtonRow());
+    grids->addStretch(1);
+    row->addLayout(grids, 3);
+
+    auto* type = new QGroupBox(page);
+    auto* tf = new QGridLayout(type);
+    RollListLabel = new QLabel(type);
+    RollList = new QComboBox(type);
+    RollList->setObjectName("RollList");
+    RollList->addItem(QStringLiteral("NONE"));
+    RollList->setMinimumWidth(140);
+    RollNolabel = new QLabel(type);
+    auto* rollNo = new QLineEdit(type);
+    rollNo->setFixedWidth(110);
+    tf->addWidget(RollListLabel, 0, 0);
+    tf->addWidget(RollList, 0, 1);
+    tf->addWidget(RollNolabel, 1, 0);
+    tf->addWidget(rollNo, 1, 1);
+    RollFName = new QLabel(type);
+    RollFHLabel = new QLabel(type);
+    RollFPLabel = new QLabel(type);
+    int r = 2;
+    for (QLabel* l : {RollFName, RollFHLabel, RollFPLabel}) {
+        tf->addWidget(l, r, 0);
+        tf->addWidget(new QLabel(QStringLiteral("---"), type), r, 1);
+        ++r;
+    }
+    tf->setRowStretch(r, 1);
+    row->addWidget(type, 2);
+    return page;
+}
+
+QWidget* TFrmMain::buildReportPage() {
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    auto* none = new QLabel(tr("No report has been created in this session.\n"
+                               "The PDF report of a page is shown here once it is printed."),
+                            page);
+    none->setAlignment(Qt::AlignCenter);
+    none->setEnabled(false);
+    l->addWidget(none);
+    return page;
+}
+
+void TFrmMain::buildPages() {
+    ResultPages = new QTabWidget(this);
+    ResultPages->setObjectName("ResultPages");
+    Washboarding = buildWashboardPage();
+    SingleFace = buildFlutePage();
+    CreasePage = buildCreasePage();
+    ROLLtab = buildRollPage();
+    PDF = buildReportPage();
+    Washboarding->setObjectName("Washboarding");
+    SingleFace->setObjectName("SingleFace");
+    CreasePage->setObjectName("CreasePage");
+    ROLLtab->setObjectName("ROLLtab");
+    PDF->setObjectName("PDF");
+    // Tab order is the order of ResultPage.
+    ResultPages->addTab(Washboarding, tr("Washboarding"));
+    ResultPages->addTab(SingleFace, tr("Single Face"));
+    ResultPages->addTab(CreasePage, tr("Creasing"));
+    ResultPages->addTab(ROLLtab, tr("Corrugated Roll"));
+    ResultPages->addTab(PDF, tr("PDF-REPORT"));
+    connect(ResultPages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!syncing_) session_.ResultPagesChange(ResultPage(index));
+    });
+}
+
+void TFrmMain::InitGridLabels() {
+    const QString unitName = UnitName(session_.Units);
+    const QString perLength = measResult(12) + PerLengthSuffix(session_.Units);
+    for (QTableWidget* g : {SFGrid, RollGrid}) {
+        setCell(g, 0, 0, unitName);
+        setCell(g, 0, 1, QStringLiteral("Act"));
+        setCell(g, 1, 0, measResult(10));
+        setCell(g, 2, 0, measResult(11));
+        setCell(g, 3, 0, perLength);
+    }
+    setCell(SetupGrid, 0, 0, unitName);
+    setCell(SetupGrid, 0, 1, QStringLiteral("Act"));
+    setCell(SetupGrid, 1, 0, measResult(13));
+    setCell(SetupGrid, 2, 0, measResult(14));
+    setCell(SetupGrid, 3, 0, measResult(14) + QStringLiteral(" 2"));
+    setCell(SetupGrid, 4, 0, measResult(15));
+    setCell(SetupGrid, 5, 0, measResult(16));
+    for (QTableWidget* g : {WBEStatResGrid, SFStat, SetupStat, RollStat})
+        for (int c = 0; c < 4; ++c)
+            setCell(g, 0, c, measResult(6 + c));
+
+    FluteNamesLabel->setText(measResult(2));
+    WBFluteRefLabel->setText(measResult(2));
+    FluteHeightLabel->setText(measResult(10));
+    FlutePitchLabel->setText(measResult(11));
+    FlutesPMLabel->setText(perLength);
+    MatThLabel->setText(measResult(1));
+    WBEUnitLabel->setText(unitName);
+    StandardIDLabel->setText(lang("DATABASE", 9, "Standard:"));
+    RollListLabel->setText(lang("ROLLREF", 1, "Corrugating Rolls"));
+    RollNolabel->setText(lang("ROLLREF", 3, "Type ID"));
+    RollFName->setText(lang("ROLLREF", 7, "Flute"));
+    RollFHLabel->setText(lang("ROLLREF", 8, "Flute Height"));
+    RollFPLabel->setText(lang("ROLLREF", 9, "Flute Pitch"));
+}
+
+}  // namespace qp

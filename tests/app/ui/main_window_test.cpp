@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../fake_camera.h"
+#include "app/ui/image_view.h"
+#include "app/ui/main_window.h"
+#include "core/sample_image.h"
+
+namespace qp {
+namespace {
+
+using testing::FakeCamera;
+
+// A main window in a fresh home folder, with a camera that never blocks and scripted dialogs.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        old = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        w = std::make_unique<TFrmMain>();
+        auto cam = std::make_unique<FakeCamera>();
+        camera = cam.get();
+        w->session().setCamera(std::move(cam));
+        w->setPrompts(&prompts);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->session().FirstActivate; }, 5000));
+    }
+    void TearDown() override {
+        camera->status = 0;
+        w.reset();
+        QDir::setCurrent(old);
+    }
+
+    QTemporaryDir home;
+    QString old;
+    std::unique_ptr<TFrmMain> w;
+    FakeCamera* camera = nullptr;
+    SilentPrompts prompts;
+};
+
+TEST_F(MainWindowTest, StartsInWashboardModeOnItsPage) {
+    EXPECT_TRUE(w->Washboardbtn->isChecked());
+    EXPECT_EQ(w->ResultPages->currentWidget(), w->Washboarding);
+    EXPECT_EQ(w->session().creasetype, CR_WASHBOARD);
+    EXPECT_FALSE(w->Calibrate1->isVisible());
+    EXPECT_FALSE(w->Settings1->isEnabled());
+    EXPECT_TRUE(w->LoadImage1->isEnabled());
+    EXPECT_TRUE(w->windowTitle().contains(" SN 00000"));
+}
+
+TEST_F(MainWindowTest, ModeButtonClicksSwitchModePageAndPanels) {
+    struct Case {
+        QToolButton* TFrmMain::*button;
+        TCREASETYPE mode;
+        QWidget* TFrmMain::*page;  // null: the page stays as it was
+        bool progress, material;
+    } cases[] = {
+        {&TFrmMain::Flutebtn, CR_FLUTE, &TFrmMain::SingleFace, true, true},
+        {&TFrmMain::Creasebtn, CR_CREASE, &TFrmMain::CreasePage, true, true},
+        {&TFrmMain::Embossingbtn, CR_EMBOSSING, nullptr, false, true},
+        {&TFrmMain::Rollbtn, CR_ROLL, &TFrmMain::ROLLtab, true, false},
+        {&TFrmMain::RollPBtn, CR_ROLLP, &TFrmMain::ROLLtab, true, false},
+        {&TFrmMain::RollBSbtn, CR_ROLLBS, &TFrmMain::ROLLtab, true, false},
+        {&TFrmMain::Washboardbtn, CR_WASHBOARD, &TFrmMain::Washboarding, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        QWidget* pageBefore = w->ResultPages->currentWidget();
+        QTest::mouseClick(w.get()->*c.button, Qt::LeftButton);
+        EXPECT_EQ(w->session().creasetype, c.mode);
+        EXPECT_TRUE((w.get()->*c.button)->isChecked());
+        EXPECT_EQ(w->ResultPages->currentWidget(), c.page ? w.get()->*c.page : pageBefore);
+        EXPECT_EQ(w->ScanProgress->isVisible(), c.progress);
+        EXPECT_EQ(w->Panel8->isVisible(), c.material);
+        EXPECT_EQ(w->ResImg->isVisible(), w->session().view.resImgVisible);
+    }
+    EXPECT_FALSE(w->ResImg->isVisible());  // washboard hides the result picture
+}
+
+TEST_F(MainWindowTest, SelectingAPageRunsItsModeButNotTheReportPage) {
+    QTabBar* tabs = w->ResultPages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(ResultPage::Creasing)).center());
+    EXPECT_EQ(w->session().creasetype, CR_CREASE);
+    EXPECT_TRUE(w->Creasebtn->isChecked());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(int(ResultPage::PdfReport)).center());
+    EXPECT_EQ(w->ResultPages->currentWidget(), w->PDF);
+    EXPECT_EQ(w->session().creasetype, CR_CREASE);
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(int(ResultPage::CorrugatedRoll)).center());
+    EXPECT_EQ(w->session().creasetype, CR_ROLL);
+}
+
+TEST_F(MainWindowTest, LoadShowsTheImageAndTheFileNameInTheFourthPanel) {
+    QImage img(1280, 830, QImage::Format_BGR888);
+    img.fill(QColor(10, 20, 30));
+    img.setPixelColor(0, 0, QColor(2, 0, 0));
+    const QString file = home.filePath("sample.QPI");
+    ASSERT_TRUE(SaveBmpAsPNG(img, file));
+    prompts.openNames = {file};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    EXPECT_TRUE(w->Flutebtn->isChecked());
+    EXPECT_EQ(w->StatusPanels[kFilePanel]->text(), QDir::toNativeSeparators(file));
+    EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
+
+    // A damaged file: a message, and everything stays.
+    QFile bad(home.filePath("bad.QPI"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x89PNG\r\n\x1a\n garbage");
+    bad.close();
+    prompts.openNames = {bad.fileName()};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(w->Flutebtn->isChecked());
+    EXPECT_EQ(w->StatusPanels[kFilePanel]->text(), QDir::toNativeSeparators(file));
+    EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileStreamingAndCompletedByTheTimer) {
+    camera->status = videostatus::Live;
+    camera->ignoreStops = 2;  // the camera takes two more requests to stop
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->CloseTimer->isActive());
+    EXPECT_EQ(w->CloseTimer->interval(), 500);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+    // Two refused timer ticks, then the close on the third: about 1.5 s.
+    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_FALSE(w->CloseTimer->isActive());
+    EXPECT_EQ(camera->status, videostatus::Idle);
+    EXPECT_FALSE(w->session().AppActive);
+}
+
+TEST_F(MainWindowTest, CaptureShortcutAndExitMenu) {
+    w->session().MaxPrev = true;
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    EXPECT_EQ(camera->captures, 1);
+    EXPECT_FALSE(w->session().MaxPrev);
+    w->Exit1->trigger();
+    EXPECT_FALSE(w->isVisible());
+}
+
+}  // namespace
+}  // namespace qp
