@@ -9,15 +9,13 @@ namespace qp {
 SessionCamera::SessionCamera(MeasurementSession& session)
     : s_(session),
       sel_(real_, sim_,
-           [this] {
-               return parseCameraChoice(
-                   readText(IniFile(s_.cf_inifile), keys::CAMERA));
-           }),
+           [this] { return parseCameraChoice(readText(IniFile(s_.cf_inifile), keys::CAMERA)); }),
       acq_(sel_, *this) {
     // The simulated operator moves the sample to the position a scan waits for.
     connect(&acq_, &Acquisition::scanPositionRequested, &sim_, &SimulatedCamera::operatorPosition);
     // The simulated instrument shows the sample of the mode the main window is in.
-    connect(&s_, &MeasurementSession::viewChanged, this, [this] { sim_.followMode(s_.creasetype); });
+    connect(&s_, &MeasurementSession::viewChanged, this,
+            [this] { sim_.followMode(s_.creasetype); });
 }
 
 SessionCamera::~SessionCamera() = default;
@@ -72,6 +70,8 @@ void SessionCamera::setWBELabelText(const QString& text) {
     emit s_.viewChanged();
 }
 
-void SessionCamera::showMessage(int k) { s_.prompts().message(GetMessageString(k)); }
+void SessionCamera::showMessage(int k) {
+    s_.prompts().message(GetMessageString(k));
+}
 
 }  // namespace qp

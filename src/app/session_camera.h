@@ -18,7 +18,7 @@ namespace qp {
 
 class SessionCamera : public QObject, public CameraPort, public AcquisitionHost {
     Q_OBJECT
-public:
+  public:
     explicit SessionCamera(MeasurementSession& session);
     ~SessionCamera() override;
 
@@ -68,7 +68,7 @@ public:
     void setWBELabelText(const QString& text) override;
     void showMessage(int k) override;
 
-private:
+  private:
     MeasurementSession& s_;
     QtCamera real_;
     SimulatedCamera sim_;

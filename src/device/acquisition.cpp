@@ -67,7 +67,8 @@ struct Acquisition::Wait {
 
 Acquisition::Acquisition(Camera& camera, AcquisitionHost& host, QObject* parent)
     : QObject(parent), cam_(camera), host_(host) {
-    for (auto& b : bmpscan) b = blackImage(kFrameWidth, kScanHeight);
+    for (auto& b : bmpscan)
+        b = blackImage(kFrameWidth, kScanHeight);
     bmpcap = blackImage(kFrameWidth, kScanHeight);
     bmpprev = blackImage(kFrameWidth, kFrameHeight);
     fitBuffer_ = blackImage(kFrameWidth, kFrameHeight);

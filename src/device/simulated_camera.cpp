@@ -90,8 +90,8 @@ void SimulatedCamera::scheduleDelivery() {
 QImage SimulatedCamera::renderFrame() {
     lastExposure_ = exposure_;
     const quint64 frameSeed = setup_.seed * 1000003ULL + frameCount_++;
-    return bench::renderBenchFrame(renderer_, setup_, exposure_,
-                                   setup_.isScan() ? position_ : 0, frameSeed);
+    return bench::renderBenchFrame(renderer_, setup_, exposure_, setup_.isScan() ? position_ : 0,
+                                   frameSeed);
 }
 
 void SimulatedCamera::tick() {

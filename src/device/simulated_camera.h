@@ -16,7 +16,7 @@ namespace qp {
 
 class SimulatedCamera : public Camera {
     Q_OBJECT
-public:
+  public:
     // Contains the instrument camera's name, so the program opens it like the real one.
     static constexpr char kDeviceName[] = "Videology USB-C (simulated instrument)";
 
@@ -80,12 +80,12 @@ public:
     // Renders the frame the camera would deliver now.
     QImage renderFrame();
 
-signals:
+  signals:
     void buttonChanged(bool pressed);
     void sampleChanged();
     void positionChanged(int k);
 
-private:
+  private:
     void tick();
     void scheduleDelivery();
 

@@ -87,7 +87,8 @@ TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
     for (int i = 0; i < 5; ++i) {
         const QImage& f = c.cam->bmpscan()[size_t(i)];
         int brightest = 0;
-        for (int y = 0; y < 1024 - 292; ++y) brightest = std::max(brightest, int(f.constScanLine(y)[3 * 640]));
+        for (int y = 0; y < 1024 - 292; ++y)
+            brightest = std::max(brightest, int(f.constScanLine(y)[3 * 640]));
         EXPECT_GT(brightest, 128) << "frame " << i;
     }
     ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));

@@ -28,7 +28,7 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
 
 // The simulated instrument at full speed with an operator who presses at once.
 class SimulatedCameraTest : public ::testing::Test {
-protected:
+  protected:
     SimulatedCamera sim;
     FakeHost host;
     Acquisition acq{sim, host};
@@ -42,8 +42,9 @@ protected:
         sim.setOperatorTiming(5, 30);
         QObject::connect(&acq, &Acquisition::scanPositionRequested, &sim,
                          &SimulatedCamera::operatorPosition);
-        QObject::connect(&sim, &Camera::frameGrabbed,
-                         [this](const QImage&) { frameShutters.push_back(sim.lastFrameExposure().shutter); });
+        QObject::connect(&sim, &Camera::frameGrabbed, [this](const QImage&) {
+            frameShutters.push_back(sim.lastFrameExposure().shutter);
+        });
     }
 
     void openLive(int shutter = 4) {
@@ -57,7 +58,8 @@ double meanBlue(const QImage& img, int top, int bottom) {
     double s = 0;
     for (int y = top; y < bottom; ++y) {
         const uchar* p = img.constScanLine(y);
-        for (int x = 0; x < img.width(); ++x) s += p[3 * x];
+        for (int x = 0; x < img.width(); ++x)
+            s += p[3 * x];
     }
     return s / (double(bottom - top) * img.width());
 }
@@ -106,7 +108,8 @@ TEST_F(SimulatedCameraTest, WashboardScanMovesTheSampleToEachPosition) {
     host.mode = CR_WASHBOARD;
     std::vector<QImage> frames;
     host.onCapture = [&] {
-        for (int i = 0; i < 5; ++i) frames.push_back(acq.bmpscan[size_t(i)].copy());
+        for (int i = 0; i < 5; ++i)
+            frames.push_back(acq.bmpscan[size_t(i)].copy());
     };
     acq.StartCapture();
     ASSERT_TRUE(spinUntil([&] { return host.captures > 0; }));
@@ -118,8 +121,8 @@ TEST_F(SimulatedCameraTest, WashboardScanMovesTheSampleToEachPosition) {
             bench::FrameRenderer::lineRows(s.sample, s.camera, bench::benchView(s, i));
         for (int x : {100, 640, 1100}) {
             const double expected = rows[size_t(x)];
-            const int found = GetBRMaxY(frames[size_t(i)],
-                                        {x, int(expected) - 40, x + 2, int(expected) + 40}, 0);
+            const int found =
+                GetBRMaxY(frames[size_t(i)], {x, int(expected) - 40, x + 2, int(expected) + 40}, 0);
             EXPECT_NEAR(found, expected, 1.5) << "column " << x;
         }
     }
@@ -151,12 +154,14 @@ TEST_F(SimulatedCameraTest, DeliversFramesOnlyWhenAskedAndOnlyWhilePreviewing) {
     EXPECT_EQ(frames, 0);  // no preview yet
     sim.startPreview();
     ASSERT_TRUE(spinUntil([&] { return frames == 1; }));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_EQ(frames, 1);  // one frame per request
     sim.requestFrame();
     sim.requestFrame();
     ASSERT_TRUE(spinUntil([&] { return frames == 2; }));
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_EQ(frames, 2);
     EXPECT_FALSE(sim.open("Videology USB-C other"));
     EXPECT_FALSE(sim.isOpen());
