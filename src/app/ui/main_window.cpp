@@ -312,6 +312,7 @@ void TFrmMain::connectSession() {
     });
     connect(&session_, &MeasurementSession::closeRequested, this, [this] { close(); });
     connect(&session_, &MeasurementSession::exitRequested, this, [this](int code) {
+        ending_ = true;
         QCoreApplication::exit(code);
         QTimer::singleShot(0, this, [this] { close(); });
     });
@@ -371,7 +372,7 @@ void TFrmMain::centreOnResult() {
 
 void TFrmMain::FormActivate() {
     activationQueued_ = false;
-    if (!session_.FirstActivate) return;
+    if (!session_.FirstActivate || ending_) return;
     if (!session_.FormActivate()) return;
     if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
     if (!hasPicture_ && !session_.camera().exists())

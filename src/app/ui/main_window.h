@@ -180,6 +180,7 @@ class TFrmMain : public QMainWindow {
     QAction* logoAction_ = nullptr;
     bool syncing_ = false;
     bool activationQueued_ = false;
+    bool ending_ = false;  // the program ends: no further activation
     QString startFile_;
     bool hasPicture_ = false;
     int busyDepth_ = 0;

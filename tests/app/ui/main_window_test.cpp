@@ -155,3 +155,30 @@ TEST_F(MainWindowTest, CaptureShortcutAndExitMenu) {
 
 }  // namespace
 }  // namespace qp
+
+namespace qp {
+namespace {
+
+TEST(MainWindowStart, AMissingLanguageFileEndsTheProgramAfterItsMessage) {
+    QTemporaryDir home;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    QFile ini(home.filePath("QUALIPROF.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[QUALIPROF]\r\nLanguage=Klingon\r\n");
+    ini.close();
+    {
+        TFrmMain w;
+        SilentPrompts prompts;
+        w.setPrompts(&prompts);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join("|").toStdString();
+        EXPECT_TRUE(prompts.messages[0].endsWith("Klingon.txt not found!"));
+        EXPECT_FALSE(w.session().AppActive);
+    }
+    QDir::setCurrent(old);
+}
+
+}  // namespace
+}  // namespace qp
