@@ -14,7 +14,7 @@ namespace {
 
 // Peak of the line for white at the calibration exposure, chosen so that the calibration's
 // brightness search (mean of 640 x 40 pixels around the line) reads about its reference 150.
-constexpr double kLineRadianceWhite = 535;
+constexpr double kLineRadianceWhite = 201;
 // Gray value of a lit roll face for white at the calibration exposure.
 constexpr double kRollRadianceWhite = 200;
 constexpr double kBlackLevel = 3;
@@ -175,7 +175,8 @@ QImage FrameRenderer::render(const Sample& s, const CameraModel& cam, const Expo
         std::vector<double> centres(kFrameWidth);
         for (int c = 0; c < kFrameWidth; ++c)
             centres[c] = half[2 * c + 1];
-        drawRollFace(bits, bpl, centres, amp, bg, sigmaPx, noise, cam.speckle, shot, frameSeed);
+        const double blurPx = std::max(0.3, cam.blurMm * cam.colsPerMm());
+        drawRollFace(bits, bpl, centres, amp, bg, blurPx, noise, cam.speckle, shot, frameSeed);
     } else {
         for (int c = 0; c < kFrameWidth; ++c)
             amp[c] = kLineRadianceWhite * expo * bright[c];

@@ -42,11 +42,12 @@ struct CameraModel {
     std::int32_t shDkGray = 6;
     std::int32_t shBlack = 8;
 
-    double lineSigmaMm = 0.035;  // line cross-section (standard deviation)
-    double scatter = 0.15;       // peak of the scatter halo relative to the line
-    double noise = 1.5;          // read noise, gray levels at the calibration gain
-    double speckle = 0.08;       // relative brightness fluctuation of laser light
-    double ambient = 6;          // room light on a white sample at the calibration exposure
+    double lineSigmaMm = 0.08;  // line cross-section (standard deviation)
+    double scatter = 0.1;       // peak of the scatter halo relative to the line
+    double noise = 1.5;         // read noise, gray levels at the calibration gain
+    double speckle = 0.05;      // relative brightness fluctuation of laser light
+    double blurMm = 0.02;       // focus blur of an edge (roll face)
+    double ambient = 6;         // room light on a white sample at the calibration exposure
 
     double colsPerMm() const { return pixelPerInch / 25.4; }
     double rowsPerMm() const { return pixelPerInch / 25.4 / znFaktor; }

@@ -220,9 +220,9 @@ double colourReflectance(SampleColour c) {
         case SampleColour::Gray:
             return 0.2;
         case SampleColour::DarkGray:
-            return 0.08;
+            return 0.12;
         case SampleColour::Black:
-            return 0.04;
+            return 0.07;
     }
     return 1.0;
 }

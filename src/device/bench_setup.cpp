@@ -208,10 +208,11 @@ std::vector<BenchParam> buildCameraParams() {
         choice("colour", "", {"white", "gray", "darkgray", "black"},
                "sample colour (default: the mode's usual sample)"),
         integer("flute-imgs", "3", 0, 9, "frames of a flute capture (FluteImgs)"),
-        num("line-width", "0.035", "mm", 0.002, 0.5, "line cross-section (standard deviation)"),
-        num("scatter", "0.15", "", 0, 1, "scatter halo around the line, relative peak"),
+        num("line-width", "0.08", "mm", 0.002, 0.5, "line cross-section (standard deviation)"),
+        num("scatter", "0.1", "", 0, 1, "scatter halo around the line, relative peak"),
         num("noise", "1.5", "", 0, 50, "read noise, gray levels"),
-        num("speckle", "0.08", "", 0, 1, "relative speckle of the laser light"),
+        num("speckle", "0.05", "", 0, 1, "relative speckle of the laser light"),
+        num("blur", "0.02", "mm", 0.002, 0.5, "focus blur of the roll face's edge"),
         num("ambient", "6", "", 0, 100, "room light on a white sample, gray levels"),
         integer("mirror", "0", 0, 1, "frames mirrored left to right"),
         integer("flip", "0", 0, 1, "frames upside down"),
@@ -422,6 +423,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
     cam.scatter = r.number("scatter");
     cam.noise = r.number("noise");
     cam.speckle = r.number("speckle");
+    cam.blurMm = r.number("blur");
     cam.ambient = r.number("ambient");
     s.orientation.mirror = r.integerValue("mirror") != 0;
     s.orientation.flip = r.integerValue("flip") != 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/image_ops.h"
+#include "core/scanline.h"
 
 namespace qp::bench {
 
@@ -158,7 +159,15 @@ QImage captureImage(const BenchSetup& s, const BenchCapture& c) {
     // The combinations write into the capture bitmap, which holds the first kept frame.
     QImage out = frames[0].copy();
     if (s.isScan()) {
-        return {};  // stitched below once the scan routines are in
+        // The frames side by side as the scan places them, with the length marker.
+        LongLineArray aLine{}, sLine{};
+        std::int32_t L = 0;
+        long double m = 0, c0 = 0, kx = 0, ky = 0, kr = 0;
+        ScanLineSettings settings;
+        settings.mode = s.mode;
+        ScanDisplay display;
+        AnalyzeScan(frames, aLine, sLine, L, m, c0, kx, ky, kr, s.scan.offsets, settings, display);
+        return display.ibmp;
     } else if (s.calibration) {
     } else if (s.mode == CR_FLUTE || s.mode == CR_ROLL || s.mode == CR_ROLLBS) {
         // The end of a series capture: white areas touching the bottom go black, then the

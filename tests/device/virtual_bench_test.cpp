@@ -202,17 +202,17 @@ TEST(BenchExposure, FollowsShutterGainAndColourAndClipsAt255) {
     };
     // Shorter exposures (higher index) give less light, more gain more.
     double last = 1e18;
-    for (int shutter : {4, 6, 8, 10, 12}) {
+    for (int shutter : {2, 4, 6, 8, 10}) {
         const double v = lineSignal(shot(shutter, 32, SampleColour::White));
         EXPECT_LT(v, last) << shutter;
         last = v;
     }
-    EXPECT_GT(lineSignal(shot(10, 120, SampleColour::White)),
-              lineSignal(shot(10, 32, SampleColour::White)));
+    EXPECT_GT(lineSignal(shot(8, 120, SampleColour::White)),
+              lineSignal(shot(8, 32, SampleColour::White)));
     last = 1e18;
     for (SampleColour c :
          {SampleColour::White, SampleColour::Gray, SampleColour::DarkGray, SampleColour::Black}) {
-        const double v = lineSignal(shot(8, 32, c));
+        const double v = lineSignal(shot(2, 32, c));
         EXPECT_LT(v, last);
         last = v;
     }

@@ -97,7 +97,6 @@ int run(const QStringList& args) {
     }
     if (!out.isEmpty()) {
         QImage img = bench::captureImage(setup, capture);
-        if (img.isNull()) return fail("the stitched scan image is not available yet", 1);
         // Saved as the main window saves a capture: the mode in the marker pixel.
         WriteModeMarker(img, setup.mode);
         if (!SaveBmpAsPNG(img, out, &error)) return fail(error, 1);
