@@ -99,7 +99,6 @@ class TFrmMain : public QMainWindow {
     QWidget* PDF = nullptr;
     QLabel* ResImg = nullptr;
     QLabel* WBELabel = nullptr;
-    QLabel* WBEUnitLabel = nullptr;
     QTableWidget* WBEStatGrid = nullptr;
     QTableWidget* WBEStatResGrid = nullptr;
     QTableWidget* SFGrid = nullptr;
