@@ -34,6 +34,7 @@ namespace qp {
 
 class ImageView;
 class QtPrompts;
+class TFrmSettings;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -131,6 +132,8 @@ class TFrmMain : public QMainWindow {
     QMenu* Device1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Settings1 = nullptr;
+    // The settings dialog (created with the window, lives as long as it).
+    TFrmSettings* FrmSettings = nullptr;
     QAction* Reference1 = nullptr;
     QAction* LoadImage1 = nullptr;
     QAction* SaveImage1 = nullptr;
@@ -154,6 +157,8 @@ class TFrmMain : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildSettingsDialog();
+    QImage brandLogoImage() const;
     void buildToolBar();
     void buildCentral();
     void buildStatusBar();
