@@ -1,5 +1,8 @@
 #include "app/session_camera.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/inifile.h"
 #include "core/language.h"
 #include "core/settings_keys.h"
@@ -56,7 +59,43 @@ void SessionCamera::PreviewImage(const QImage& frame) {
         preview(frame);
         return;
     }
-    s_.pbmp = frame;
+    if (s_.calibactive != 0) {
+        // The calibration and verification windows draw the frame themselves.
+        s_.pbmp = frame;
+        return;
+    }
+    const TImgCalibration& cal = s_.ImgCalibration;
+    const bool tall = s_.creasetype == CR_FLUTE || isRollMode(s_.creasetype);
+    const int rows = tall ? std::max(1, kFrameHeight - cal.CorrTop) : 830;
+    if (s_.pbmp.width() != kFrameWidth || s_.pbmp.height() != rows ||
+        s_.pbmp.format() != QImage::Format_BGR888)
+        s_.pbmp = QImage(kFrameWidth, rows, QImage::Format_BGR888);
+    // Rows below the frame stay black.
+    std::memset(s_.pbmp.bits(), 0, size_t(s_.pbmp.sizeInBytes()));
+    copyFrameRows(frame, cal.CorrTop, cal.CorrTop + rows - 1, s_.pbmp, 0);
+    if (!s_.MaxPrev) return;
+
+    // The live view with the marks of the target row (the calibration target lies 180 rows
+    // below the band's top) and, where a profile is measured at the centre, the centre column.
+    QImage view = s_.pbmp.copy();
+    const int markRow = 180;
+    if (markRow >= 0 && markRow < view.height()) {
+        uchar* line = view.scanLine(markRow);
+        for (int x = 0; x < view.width(); ++x) {
+            line[3 * x] = 255;  // aqua: blue and green full, red none
+            line[3 * x + 1] = 255;
+            line[3 * x + 2] = 0;
+        }
+        if (tall)
+            for (int y = 0; y <= markRow; ++y) {
+                uchar* p = view.scanLine(y) + 3 * 640;
+                p[0] = 255;
+                p[1] = 255;
+                p[2] = 0;
+            }
+    }
+    s_.AnalyseImg = view;
+    emit s_.imageChanged();
 }
 
 void SessionCamera::setTaste(bool lit) {

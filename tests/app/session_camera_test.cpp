@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 
 #include "app/session.h"
 #include "app/session_camera.h"
@@ -93,6 +94,44 @@ TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
     }
     ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
     EXPECT_FALSE(c.s.view.Taste);
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+TEST(SessionCamera, LivePreviewShowsTheBandWithTheTargetMarks) {
+    CameraSession c;
+    c.s.ImgCalibration.top = 192;
+    c.s.ImgCalibration.CorrTop = 292;
+    QImage frame(1280, 1024, QImage::Format_BGR888);
+    for (int y = 0; y < 1024; ++y)
+        std::memset(frame.scanLine(y), y / 8, 1280 * 3);
+    struct Case {
+        TCREASETYPE mode;
+        int rows;
+        bool centreMark;
+    };
+    for (const Case& k :
+         {Case{CR_WASHBOARD, 830, false}, Case{CR_FLUTE, 732, true}, Case{CR_ROLLBS, 732, true}}) {
+        SCOPED_TRACE(int(k.mode));
+        c.s.creasetype = k.mode;
+        c.s.MaxPrev = true;
+        c.cam->PreviewImage(frame);
+        ASSERT_EQ(c.s.pbmp.size(), QSize(1280, k.rows));
+        EXPECT_EQ(c.s.pbmp.pixelColor(5, 0).blue(), 292 / 8);  // from the band's top
+        EXPECT_EQ(c.s.pbmp.pixelColor(5, 731).blue(), 1023 / 8);
+        if (k.rows > 732) EXPECT_EQ(c.s.pbmp.pixelColor(5, 732).blue(), 0);  // below the frame
+        EXPECT_EQ(c.s.AnalyseImg.pixelColor(100, 180), QColor(0, 255, 255));
+        EXPECT_EQ(c.s.AnalyseImg.pixelColor(640, 20) == QColor(0, 255, 255), k.centreMark);
+    }
+    // A result is shown: the frame goes to pbmp only.
+    c.s.MaxPrev = false;
+    c.s.AnalyseImg = QImage();
+    c.cam->PreviewImage(frame);
+    EXPECT_TRUE(c.s.AnalyseImg.isNull());
 }
 
 }  // namespace
