@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 #include "app/camera_port.h"
 #include "app/session.h"
@@ -30,8 +31,10 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     CameraSelector& selector() { return sel_; }
     // The settings window's number of flute images; 3 until a window provides it.
     std::function<int()> fluteImgs;
-    // The main window's live preview; until one is connected, frames only fill pbmp.
+    // Replaces the live preview of the measuring modes (a window that draws frames itself).
     std::function<void(const QImage&)> preview;
+    // Overrides the setting "CAMERA" (the command line always uses the simulated instrument).
+    std::optional<CameraChoice> choiceOverride;
 
     // ---- CameraPort ----
     int VideoStatus() const override { return acq_.VideoStatus; }
@@ -61,12 +64,19 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     int brightness() const override { return s_.BRScrollbar; }
     int readConfigInt(const QString& section, const QString& key, int def) override;
     void PreviewImage(const QImage& frame) override;
-    void Capture() override { s_.Capture(); }
+    void Capture() override {
+        s_.Capture();
+        emit captureHandedOver();
+    }
     void BRScrollbarChange() override { s_.BRScrollbarChange(); }
     void setTaste(bool lit) override;
     void setProgress(int percent) override { s_.setProgress(percent); }
     void setWBELabelText(const QString& text) override;
     void showMessage(int k) override;
+
+  signals:
+    // A finished capture went through the session's capture dispatch.
+    void captureHandedOver();
 
   private:
     MeasurementSession& s_;
