@@ -297,6 +297,8 @@ void TFrmMain::connectSession() {
     connect(&session_, &MeasurementSession::analysisShown, this, &TFrmMain::centreOnResult);
     connect(&session_, &MeasurementSession::scrollToTop, this,
             [this] { ImageBox->verticalScrollBar()->setValue(0); });
+    connect(&session_, &MeasurementSession::verticalScrollRequested, this,
+            [this](int y) { ImageBox->verticalScrollBar()->setValue(y); });
     connect(&session_, &MeasurementSession::busyChanged, this, [this](bool busy) {
         if (busy) {
             if (busyDepth_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
