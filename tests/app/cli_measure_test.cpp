@@ -6,11 +6,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cmath>
-#include <numbers>
 
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "washboard_scan.h"
 
 namespace qp {
 namespace {
@@ -32,23 +31,7 @@ CliRun runCli(const QStringList& args, const QString& workDir) {
     return r;
 }
 
-// A stored washboard scan: a bright line at row 400 with `periods` waves of 4 pixels.
-QImage washboardScan(int L, double periods) {
-    QImage img(L, 830, QImage::Format_BGR888);
-    img.fill(Qt::black);
-    for (int x = 0; x < L; ++x) {
-        const double row = 400 + 4 * std::cos(2 * std::numbers::pi * periods * x / L);
-        const int r = int(std::lrint(row));
-        for (int dy = -2; dy <= 2; ++dy) {
-            const int v = dy == 0 ? 250 : std::abs(dy) == 1 ? 160 : 60;
-            std::uint8_t* p = img.scanLine(r + dy) + 3 * x;
-            p[0] = p[1] = p[2] = std::uint8_t(v);
-        }
-    }
-    WriteModeMarker(img, CR_WASHBOARD);
-    WriteScanLength(img, L);
-    return img;
-}
+using testing::washboardScan;
 
 class CliMeasure : public ::testing::Test {
   protected:
