@@ -15,7 +15,7 @@ MeasurementSession::MeasurementSession(QObject* parent)
     ibmp.fill(Qt::black);
     dbmp.fill(Qt::black);
     AnalyseImg = dbmp;
-    MyResImg.fill(Qt::white);
+    MyResImg.fill(QColor(220, 220, 220));  // the result picture's background
     ClearRilloxMess(GCRMessPos);
     ClearRilloxMess(GCRMessNeg);
     ClearRilloxMess(OldCrease);

@@ -156,7 +156,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void FormCreate();
     // Runs the first-activation steps once; false when the program must end (exitRequested).
     bool FormActivate();
-    void DoFirstActivate();
+    // The settings and start mode; false when the program must end (exitRequested).
+    bool DoFirstActivate();
     QString ProgramVersion() const;
 
     // ---- mode switching (session_modes.cpp) ----------------------------------------------

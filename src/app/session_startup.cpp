@@ -59,7 +59,7 @@ bool MeasurementSession::FormActivate() {
     AppActive = true;
 
     // The device selection ends in DoFirstActivate; with one configuration file it is direct.
-    DoFirstActivate();
+    if (!DoFirstActivate()) return false;
 
     GFluteRef = -1;
     FirstActivate = false;
@@ -67,7 +67,7 @@ bool MeasurementSession::FormActivate() {
     return true;
 }
 
-void MeasurementSession::DoFirstActivate() {
+bool MeasurementSession::DoFirstActivate() {
     const IniFile ini(cf_inifile);
 
     Brand = ini.readInteger(kMain, QStringLiteral("BRAND"), 0);
@@ -82,7 +82,7 @@ void MeasurementSession::DoFirstActivate() {
         if (!LoadLanguage(lang, &error)) {
             prompts().message(error, QStringLiteral("QUALIPROF"));
             emit exitRequested(1);
-            return;
+            return false;
         }
         Sprache = lang;
         emit languageChanged();
@@ -120,6 +120,7 @@ void MeasurementSession::DoFirstActivate() {
     RefreshbtnClick();
     MaxPrev = true;
     emit viewChanged();
+    return true;
 }
 
 QString MeasurementSession::ProgramVersion() const {

@@ -201,6 +201,9 @@ std::vector<BenchParam> buildCameraParams() {
                 "first camera row of the measuring band (CorrTop = top + 100)"),
         integer("shutter", "4", 0, 18, "calibration shutter index (exposure 1/IMBR)"),
         integer("gain", "32", 0, 220, "calibration gain"),
+        integer("sh-gray", "3", 0, 18, "shutter steps less for gray samples (SHGRAY)"),
+        integer("sh-darkgray", "6", 0, 18, "shutter steps less for dark gray samples (SHDKGRAY)"),
+        integer("sh-black", "8", 0, 18, "shutter steps less for black samples (SHBLACK)"),
         integer("brightness", "5", 0, 80, "brightness slider (added to the gain)"),
         choice("colour", "", {"white", "gray", "darkgray", "black"},
                "sample colour (default: the mode's usual sample)"),
@@ -224,8 +227,9 @@ std::vector<BenchParam> buildCameraParams() {
 
 class Reader {
   public:
-    Reader(const std::vector<const BenchParam*>& params, const QMap<QString, QString>& given)
-        : params_(params), given_(given) {}
+    Reader(const std::vector<const BenchParam*>& params, const QMap<QString, QString>& given,
+           const QMap<QString, QString>& defaults)
+        : params_(params), given_(given), defaults_(defaults) {}
 
     bool ok() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }
@@ -237,7 +241,10 @@ class Reader {
 
     QString text(const QString& name) {
         const BenchParam* p = find(name);
-        QString t = has(name) ? given_.value(name).trimmed() : (p ? p->defaultValue : QString());
+        QString t = has(name)                  ? given_.value(name).trimmed()
+                    : defaults_.contains(name) ? defaults_.value(name)
+                    : p                        ? p->defaultValue
+                                               : QString();
         if (p && !p->choices.isEmpty() && !t.isEmpty()) {
             const auto it = std::find_if(
                 p->choices.begin(), p->choices.end(),
@@ -315,6 +322,7 @@ class Reader {
 
     std::vector<const BenchParam*> params_;
     const QMap<QString, QString>& given_;
+    const QMap<QString, QString>& defaults_;
     QString error_;
 };
 
@@ -369,7 +377,7 @@ const std::vector<BenchParam>& benchCameraParams() {
 }
 
 bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
-                    QString* error) {
+                    QString* error, const QMap<QString, QString>& defaults) {
     auto failWith = [&](const QString& message) {
         if (error) *error = message;
         return false;
@@ -394,7 +402,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
                                 .arg(it.key(), mode->name));
     }
 
-    Reader r(params, values);
+    Reader r(params, values, defaults);
     BenchSetup s;
     s.modeName = mode->name;
     s.mode = mode->mode;
@@ -406,6 +414,9 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
     cam.top = std::int32_t(r.integerValue("top"));
     cam.shutter = std::int32_t(r.integerValue("shutter"));
     cam.gain = std::int32_t(r.integerValue("gain"));
+    cam.shGray = std::int32_t(r.integerValue("sh-gray"));
+    cam.shDkGray = std::int32_t(r.integerValue("sh-darkgray"));
+    cam.shBlack = std::int32_t(r.integerValue("sh-black"));
     cam.trapez = std::int32_t(r.integerValue("trapez"));
     cam.lineSigmaMm = r.number("line-width");
     cam.scatter = r.number("scatter");
@@ -577,6 +588,26 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
     checkFit(s);
     *out = std::move(s);
     return true;
+}
+
+QMap<QString, QString> benchDefaults(const TImgCalibration& cal,
+                                     const std::array<std::int32_t, 5>& offsets,
+                                     std::int32_t trapez) {
+    QMap<QString, QString> d;
+    if (cal.PixelPerInch > 0) d["ppi"] = QString::number(cal.PixelPerInch, 'g', 12);
+    if (cal.ZNFaktor > 0) d["znfaktor"] = QString::number(double(cal.ZNFaktor), 'g', 12);
+    d["top"] = QString::number(cal.top);
+    d["shutter"] = QString::number(cal.Shutter);
+    d["gain"] = QString::number(cal.Gain);
+    d["sh-gray"] = QString::number(cal.SHGRAY);
+    d["sh-darkgray"] = QString::number(cal.SHDKGRAY);
+    d["sh-black"] = QString::number(cal.SHBLACK);
+    d["trapez"] = QString::number(trapez);
+    QStringList o;
+    for (std::int32_t v : offsets)
+        o << QString::number(v);
+    d["offsets"] = o.join(',');
+    return d;
 }
 
 QString benchHelp() {

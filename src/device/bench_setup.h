@@ -61,11 +61,19 @@ struct BenchSetup {
     std::int32_t viewColumns() const { return isScan() ? scanLength(scan) : kFrameWidth; }
 };
 
-// Builds a setup from parameter values (name -> text); parameters not given take their
-// defaults. Returns false with a message naming the parameter when a value is unknown, not a
-// number, out of range or inconsistent with the others.
+// Builds a setup from parameter values (name -> text); parameters not given take the value in
+// `defaults`, else their own default. Returns false with a message naming the parameter when a
+// value is unknown, not a number, out of range or inconsistent with the others.
 bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
-                    QString* error);
+                    QString* error, const QMap<QString, QString>& defaults = {});
+
+// Defaults that make the bench match an instrument: its calibration (scale, depth factor, band,
+// exposure, shutter reductions), its scan's frame offsets and the trapezoid width its roll
+// captures use. (How the camera is mounted, the calibration's mirror and flip, is the camera
+// model's `mirror` and `flip`; set them on the setup's camera.)
+QMap<QString, QString> benchDefaults(const TImgCalibration& cal,
+                                     const std::array<std::int32_t, 5>& offsets,
+                                     std::int32_t trapez);
 
 // The help text of the render command: modes, their parameters and the common parameters.
 QString benchHelp();

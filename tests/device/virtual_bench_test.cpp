@@ -115,6 +115,12 @@ TEST(BenchGeometry, SignsFollowTheAnalyses) {
     EXPECT_NEAR(centreRow(flute, fs.crestMm + fs.pitchMm / 2) - centreRow(flute, fs.crestMm),
                 (1.16 - 0.1) * kRowsPerMm, 0.01);
 
+    // A tilted sample rises to the right: its line climbs by the height change.
+    const BenchSetup tilted = setupFor("calib-flat", {{"tilt", "1"}});
+    const std::vector<double> rows = FrameRenderer::lineRows(tilted.sample, tilted.camera, {});
+    EXPECT_NEAR(rows[1279] - rows[0], -std::tan(M_PI / 180) * 1279 / kColsPerMm * kRowsPerMm, 1e-6);
+    EXPECT_NEAR(rows[640], tilted.sample.baseRow, 1e-6);
+
     const BenchSetup roll = setupFor("roll");
     const auto& rs = std::get<RollShape>(roll.sample.shape);
     EXPECT_NEAR(centreRow(roll, rs.topMm + rs.pitchMm / 2) - centreRow(roll, rs.topMm),
@@ -388,6 +394,37 @@ TEST(BenchSetup, FlutePresetsComeFromTheBuiltInTables) {
         EXPECT_DOUBLE_EQ(f.materialMm, c.material);
         EXPECT_TRUE(s.warnings.isEmpty()) << s.warnings.join("; ").toStdString();
     }
+}
+
+TEST(BenchSetup, TakesItsDefaultsFromAnInstrumentsCalibration) {
+    TImgCalibration cal;
+    cal.PixelPerInch = 2400;
+    cal.ZNFaktor = 0.55L;
+    cal.top = 150;
+    cal.Shutter = 6;
+    cal.Gain = 40;
+    cal.SHGRAY = 2;
+    cal.SHDKGRAY = 5;
+    cal.SHBLACK = 7;
+    const QMap<QString, QString> defaults =
+        benchDefaults(cal, {1000, 1050, 1100, 1150, 1200}, 1415);
+    BenchSetup s;
+    QString error;
+    ASSERT_TRUE(makeBenchSetup("washboard", {{"gain", "50"}}, &s, &error, defaults));
+    EXPECT_EQ(s.camera.pixelPerInch, 2400);
+    EXPECT_DOUBLE_EQ(s.camera.znFaktor, 0.55);
+    EXPECT_EQ(s.camera.top, 150);
+    EXPECT_EQ(s.camera.corrTop(), 250);
+    EXPECT_EQ(s.camera.shutter, 6);
+    EXPECT_EQ(s.camera.gain, 50);  // given values win
+    EXPECT_EQ(s.camera.shGray, 2);
+    EXPECT_EQ(s.camera.shDkGray, 5);
+    EXPECT_EQ(s.camera.shBlack, 7);
+    EXPECT_EQ(s.camera.trapez, 1415);
+    EXPECT_EQ(scanLength(s.scan), 1050 + 1100 + 1150 + 1200 + 1280);
+    EXPECT_EQ(s.sample.baseRow, 150 + 180);
+    // Exposure follows the instrument's shutter reductions.
+    EXPECT_EQ(modeExposure(CR_WASHBOARD, s.camera, SampleColour::DarkGray, 5).shutter, 1);
 }
 
 TEST(BenchSetup, WarnsWhenTheSampleLeavesTheRowsTheModeMeasures) {

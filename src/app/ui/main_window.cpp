@@ -24,9 +24,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/report_logo.h"
 #include "app/ui/image_view.h"
 #include "app/ui/mode_icons.h"
 #include "app/ui/qt_prompts.h"
+#include "app/ui/settings_dialog.h"
+#include "core/language.h"
 
 namespace qp {
 
@@ -88,6 +91,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(CloseTimer, &QTimer::timeout, this, &TFrmMain::CloseTimerTimer);
 
     connectSession();
+    buildSettingsDialog();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
@@ -100,6 +104,34 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::setPrompts(UserPrompts* prompts) {
     session_.setPrompts(prompts ? prompts : prompts_.get());
+    if (FrmSettings) FrmSettings->setPrompts(session_.prompts());
+}
+
+void TFrmMain::buildSettingsDialog() {
+    FrmSettings = new TFrmSettings(session_, session_.prompts(), this);
+    // The list offers the languages the program can load.
+    FrmSettings->languageFolder = LanguageDir();
+    FrmSettings->loadLanguage = [](const QString& name, QString* error) {
+        return LoadLanguage(name, error);
+    };
+    connect(Settings1, &QAction::triggered, FrmSettings, &TFrmSettings::Settings1Click);
+    connect(FrmSettings, &TFrmSettings::languageChanged, this, &TFrmMain::SetLanguage);
+    connect(FrmSettings, &TFrmSettings::unitsChanged, this, &TFrmMain::InitGridLabels);
+    connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
+        SetLanguage();
+        InitGridLabels();
+        syncView();
+    });
+}
+
+QImage TFrmMain::brandLogoImage() const {
+    // The brand's logo on white in the report logo's box.
+    QImage img(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
+    img.fill(Qt::white);
+    const QPixmap pm = logoPixmap(session_.ProductName);
+    QPainter p(&img);
+    p.drawPixmap((kLogoWidth - pm.width()) / 2, (kLogoHeight - pm.height()) / 2, pm);
+    return img;
 }
 
 void TFrmMain::buildMenus() {
@@ -131,8 +163,8 @@ void TFrmMain::buildMenus() {
     RollManual1 = Help1->addAction(tr("ROLL Manual"));
 
     // Commands whose windows are not part of this program version yet.
-    for (QAction* a : {Settings1, Reference1, FullScreen, Calibrate1, Verify1, VerifyScale1,
-                       Connect1, Info1, Manual1, RollManual1})
+    for (QAction* a : {Reference1, FullScreen, Calibrate1, Verify1, VerifyScale1, Connect1, Info1,
+                       Manual1, RollManual1})
         a->setEnabled(false);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
@@ -314,6 +346,7 @@ void TFrmMain::connectSession() {
     });
     connect(&session_, &MeasurementSession::closeRequested, this, [this] { close(); });
     connect(&session_, &MeasurementSession::exitRequested, this, [this](int code) {
+        ending_ = true;
         QCoreApplication::exit(code);
         QTimer::singleShot(0, this, [this] { close(); });
     });
@@ -373,8 +406,9 @@ void TFrmMain::centreOnResult() {
 
 void TFrmMain::FormActivate() {
     activationQueued_ = false;
-    if (!session_.FirstActivate) return;
+    if (!session_.FirstActivate || ending_) return;
     if (!session_.FormActivate()) return;
+    FrmSettings->LoadReportFiles(brandLogoImage());
     if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
     if (!hasPicture_ && !session_.camera().exists())
         AnalyseImg->setHint(

@@ -34,6 +34,7 @@ namespace qp {
 
 class ImageView;
 class QtPrompts;
+class TFrmSettings;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -132,6 +133,8 @@ class TFrmMain : public QMainWindow {
     QMenu* Device1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Settings1 = nullptr;
+    // The settings dialog (created with the window, lives as long as it).
+    TFrmSettings* FrmSettings = nullptr;
     QAction* Reference1 = nullptr;
     QAction* LoadImage1 = nullptr;
     QAction* SaveImage1 = nullptr;
@@ -155,6 +158,8 @@ class TFrmMain : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildSettingsDialog();
+    QImage brandLogoImage() const;
     void buildToolBar();
     void buildCentral();
     void buildStatusBar();
@@ -180,6 +185,7 @@ class TFrmMain : public QMainWindow {
     QAction* logoAction_ = nullptr;
     bool syncing_ = false;
     bool activationQueued_ = false;
+    bool ending_ = false;  // the program ends: no further activation
     QString startFile_;
     bool hasPicture_ = false;
     int busyDepth_ = 0;

@@ -52,7 +52,7 @@ QCheckBox* addCheck(QLayout* layout, const QString& text, const QString& name) {
 }  // namespace
 
 TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), s_(settings), prompts_(prompts) {
+    : QDialog(parent), s_(settings), prompts_(&prompts) {
     setObjectName("FrmSettings");
     setWindowTitle("Settings");
     LogoBmp = QImage(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
@@ -293,10 +293,10 @@ void TFrmSettings::languageClicked(QListWidgetItem* item) {
         if (!loadLanguage(s_.Sprache, &error)) {
             // The program keeps running in the language it has.
             s_.Sprache = old;
-            prompts_.message(error.isEmpty() ? QStringLiteral("The language file of \"%1\" "
-                                                              "could not be loaded.")
-                                                   .arg(item->text())
-                                             : error);
+            prompts_->message(error.isEmpty() ? QStringLiteral("The language file of \"%1\" "
+                                                               "could not be loaded.")
+                                                    .arg(item->text())
+                                              : error);
             for (int i = 0; i < languageList_->count(); ++i)
                 if (languageList_->item(i)->text() == old) languageList_->setCurrentRow(i);
             return;
@@ -310,34 +310,34 @@ void TFrmSettings::OpenLogobtnClick() {
     o.title = "Open Logo";
     o.startDir = s_.HomeDir;
     o.filters = {"Pictures (*.png *.jpg *.bmp)"};
-    const QString file = prompts_.openFileName(o);
+    const QString file = prompts_->openFileName(o);
     if (file.isEmpty()) return;
     const QImage logo = FitLogo(LoadLogoPicture(file));
     if (logo.isNull()) {
-        prompts_.message(QStringLiteral("\"%1\" is no PNG, JPEG or bitmap picture; the logo "
-                                        "is unchanged.")
-                             .arg(file));
+        prompts_->message(QStringLiteral("\"%1\" is no PNG, JPEG or bitmap picture; the logo "
+                                         "is unchanged.")
+                              .arg(file));
         return;
     }
     LogoBmp = logo;
     showLogo();
     QString error;
     if (!SaveReportLogo(s_.HomeDir, LogoBmp, &error))
-        prompts_.message(
+        prompts_->message(
             QStringLiteral("The logo could not be saved as \"PRLOGO.bmp\": %1.").arg(error));
 }
 
 void TFrmSettings::ClosebtnClick() {
     QString error;
     if (!SaveReportText(s_.HomeDir, reportText(), &error))
-        prompts_.message(
+        prompts_->message(
             QStringLiteral("The report text could not be saved as \"PRLOGO.txt\": %1.").arg(error));
     accept();
 }
 
 void TFrmSettings::done(int r) {
     QString error;
-    if (!ApplySettings(s_, choice(), &error)) prompts_.message(error);
+    if (!ApplySettings(s_, choice(), &error)) prompts_->message(error);
     emit settingsApplied();
     QDialog::done(r);
 }

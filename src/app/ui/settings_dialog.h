@@ -46,6 +46,9 @@ class TFrmSettings : public QDialog {
     // "PRLOGO.txt" when it exists.
     void LoadReportFiles(const QImage& brandLogo);
 
+    // Replaces the prompts (the main window passes on scripted ones in tests).
+    void setPrompts(UserPrompts& prompts) { prompts_ = &prompts; }
+
     // Number of images of flute and roll captures (a hidden control, never stored).
     int FluteImgs() const;
 
@@ -82,7 +85,7 @@ class TFrmSettings : public QDialog {
     void showLogo();
 
     TMainSettings& s_;
-    UserPrompts& prompts_;
+    UserPrompts* prompts_;
 
     QTabWidget* pages_ = nullptr;
     QListWidget* languageList_ = nullptr;

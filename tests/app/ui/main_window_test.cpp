@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 #include "../fake_camera.h"
 #include "app/ui/image_view.h"
 #include "app/ui/main_window.h"
+#include "app/ui/settings_dialog.h"
+#include "core/inifile.h"
 #include "core/sample_image.h"
 
 namespace qp {
@@ -55,7 +59,7 @@ TEST_F(MainWindowTest, StartsInWashboardModeOnItsPage) {
     EXPECT_EQ(w->ResultPages->currentWidget(), w->Washboarding);
     EXPECT_EQ(w->session().creasetype, CR_WASHBOARD);
     EXPECT_FALSE(w->Calibrate1->isVisible());
-    EXPECT_FALSE(w->Settings1->isEnabled());
+    EXPECT_TRUE(w->Settings1->isEnabled());
     EXPECT_TRUE(w->LoadImage1->isEnabled());
     EXPECT_TRUE(w->windowTitle().contains(" SN 00000"));
 }
@@ -151,6 +155,57 @@ TEST_F(MainWindowTest, CaptureShortcutAndExitMenu) {
     EXPECT_FALSE(w->session().MaxPrev);
     w->Exit1->trigger();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, SettingsMenuOpensTheDialogAndClosingAppliesIt) {
+    ASSERT_NE(w->FrmSettings, nullptr);
+    // Without "PRLOGO.bmp" the report logo is the brand's logo.
+    const QImage& logo = w->FrmSettings->LogoBmp;
+    EXPECT_EQ(logo.size(), QSize(200, 78));
+    int drawn = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            drawn += logo.pixelColor(x, y) != Qt::white;
+    EXPECT_GT(drawn, 100);
+    // The dialog is modal: answer it once it is up.
+    QTimer::singleShot(0, w->FrmSettings, [this] {
+        auto* mil = w->FrmSettings->findChild<QRadioButton*>("UnitMil");
+        w->FrmSettings->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+        mil->click();
+        w->FrmSettings->findChild<QPushButton*>("Closebtn")->click();
+    });
+    w->Settings1->trigger();
+    EXPECT_FALSE(w->FrmSettings->isVisible());
+    EXPECT_EQ(w->session().Units, 1000);
+    EXPECT_EQ(IniFile(w->session().cf_inifile).readInteger("QUALIPROF", "UNITS_mm", 0), 2);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+TEST(MainWindowStart, AMissingLanguageFileEndsTheProgramAfterItsMessage) {
+    QTemporaryDir home;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    QFile ini(home.filePath("QUALIPROF.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[QUALIPROF]\r\nLanguage=Klingon\r\n");
+    ini.close();
+    {
+        TFrmMain w;
+        SilentPrompts prompts;
+        w.setPrompts(&prompts);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join("|").toStdString();
+        EXPECT_TRUE(prompts.messages[0].endsWith("Klingon.txt not found!"));
+        EXPECT_FALSE(w.session().AppActive);
+    }
+    QDir::setCurrent(old);
 }
 
 }  // namespace
