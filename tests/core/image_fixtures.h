@@ -27,3 +27,22 @@ inline void setGrayPx(QImage& img, int x, int y, int v) {
 }
 
 }  // namespace qp::testing
+
+#include <cmath>
+#include <functional>
+
+namespace qp::testing {
+
+// A black image with a bright line: per column the row round(rowOf(x)) at 250 and the rows
+// above and below at 100, so the brightness-weighted centroid is that row exactly.
+inline QImage lineImage(int w, int h, const std::function<double(int)>& rowOf) {
+    QImage img = grayImage(w, h, 0);
+    for (int x = 0; x < w; ++x) {
+        const int r = int(std::lrint(rowOf(x)));
+        for (int dy = -1; dy <= 1; ++dy)
+            if (r + dy >= 0 && r + dy < h) setGrayPx(img, x, r + dy, dy == 0 ? 250 : 100);
+    }
+    return img;
+}
+
+}  // namespace qp::testing

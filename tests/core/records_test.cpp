@@ -47,9 +47,10 @@ TEST(Numbers, RoundIsHalfToEven) {
     struct Case {
         long double x;
         long long want;
-    } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {3312.5L, 3312},
-                 {3313.5L, 3314}, {12.5L, 12}, {2.4999L, 2}, {-2.6L, -3}};
-    for (const auto& c : cases) EXPECT_EQ(roundEven(c.x), c.want) << double(c.x);
+    } cases[] = {{0.5L, 0},       {1.5L, 2},       {2.5L, 2},   {-0.5L, 0},   {-1.5L, -2},
+                 {3312.5L, 3312}, {3313.5L, 3314}, {12.5L, 12}, {2.4999L, 2}, {-2.6L, -3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundEven(c.x), c.want) << double(c.x);
 }
 
 TEST(Numbers, ColoursAreBlueHighByte) {
