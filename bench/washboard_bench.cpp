@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 
 #include "app/session.h"
 #include "core/sample_image.h"
@@ -18,7 +18,8 @@ namespace {
 constexpr int kW = 5680, kH = 830;
 
 // A stored scan as the instrument writes it: washboard waves on a slight bow, a line about five
-// rows wide, sensor noise; encoded to PNG and decoded again like a loaded file.
+// rows wide, sensor noise, the mode and length markers. Decoding is not timed, so the pixels
+// are made here directly.
 const QImage& storedScan() {
     static const QImage img = [] {
         QImage im(kW, kH, QImage::Format_BGR888);
@@ -41,17 +42,16 @@ const QImage& storedScan() {
         }
         qp::WriteModeMarker(im, qp::CR_WASHBOARD);
         qp::WriteScanLength(im, kW);
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        im.save(&buf, "PNG");
-        return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_BGR888);
+        return im;
     }();
     return img;
 }
 
-void BM_WashboardAnalysis(benchmark::State& state) {
+// The load path of a stored washboard scan after decoding, with the settings of a fresh
+// configuration (the tilt correction on) or with the tilt correction off.
+void washboardAnalysis(benchmark::State& state, bool rotate) {
     qp::MeasurementSession s;
+    s.ImgRotate = rotate;
     s.ImgCalibration.PixelPerInch = 3600;
     s.ImgCalibration.ZNFaktor = 0.6L;
     s.WashboardbtnClick();
@@ -60,16 +60,25 @@ void BM_WashboardAnalysis(benchmark::State& state) {
     for (auto _ : state) {
         // What the load path does once the file is decoded.
         s.ibmp = storedScan();
-        QImage extraction = s.ibmp.copy(), rotation = s.ibmp.copy();
+        QImage extraction = s.ibmp, rotation = s.ibmp;
         s.scan = qp::TScanValues{};
         s.scan.L = qp::ReadScanLength(s.ibmp);
         s.LongLine.fill(0);
         s.GetScanLine(extraction, rotation, s.LongLine, s.SLongLine, s.scan, ddx);
         s.AnalyzeWaschbrett(s.LongLine, s.SLongLine, s.scan);
-        benchmark::DoNotOptimize(s.WBEValue);
+        // Read-only: the read-write form lets GCC write a stale register back into the double.
+        benchmark::DoNotOptimize(std::as_const(s.WBEValue));
     }
     state.counters["wbe_px"] = s.WBEValue;
 }
+void BM_WashboardAnalysis(benchmark::State& state) {
+    washboardAnalysis(state, true);
+}
 BENCHMARK(BM_WashboardAnalysis)->Unit(benchmark::kMillisecond);
+
+void BM_WashboardAnalysisNoTilt(benchmark::State& state) {
+    washboardAnalysis(state, false);
+}
+BENCHMARK(BM_WashboardAnalysisNoTilt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
