@@ -37,7 +37,7 @@ class CliMeasure : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 40), path("wb.QPI")));
+        ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 8), path("wb.QPI")));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
@@ -56,8 +56,11 @@ TEST_F(CliMeasure, WashboardScanGivesItsValuesInTheDisplayUnit) {
     EXPECT_NEAR(o["base_c"].toDouble(), 4000, 20);
     EXPECT_NEAR(o["base_m"].toDouble(), 0, 0.01);
     EXPECT_EQ(o["circle"].toArray().size(), 3);
+    // Waves of 4 pixels: the profile lies on average 40 tenths below the crest lines, plus 5 per
+    // sample, times 0.15, through the default depth factor 0.6 (less a little extraction
+    // smoothing).
     const double px = o["wbe_px"].toDouble();
-    EXPECT_GT(px, 0);
+    EXPECT_NEAR(px, 0.6 * 0.15 * (40 + 5), 0.4);
     EXPECT_DOUBLE_EQ(o["wbe"].toDouble(), px * 25.4 / 3600);  // default calibration scale
     EXPECT_TRUE(o["wbe_text"].toString().endsWith(" mm"));
     EXPECT_FALSE(o.contains("long_line"));
@@ -96,7 +99,7 @@ TEST_F(CliMeasure, FilesThatCannotBeMeasuredCarryAnErrorAndTheOthersGoOn) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
-    ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 40), path("scan.png")));
+    ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 8), path("scan.png")));
     const CliRun r =
         runCli({"measure", "missing.QPI", "bad.QPI", "scan.png", "wb.QPI"}, dir.path());
     EXPECT_EQ(r.exitCode, 1);

@@ -57,7 +57,7 @@ class MainWindowWashboard : public ::testing::Test {
 
 TEST_F(MainWindowWashboard, StoredScanShowsTheSameWBETextAsTheCommandLine) {
     const QString file = home.filePath("wb.QPI");
-    ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 40), file));
+    ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 8), file));
     prompts.openNames = {file};
     QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
     ASSERT_TRUE(w->Washboardbtn->isChecked());
