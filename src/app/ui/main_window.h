@@ -100,7 +100,6 @@ class TFrmMain : public QMainWindow {
     QWidget* PDF = nullptr;
     QLabel* ResImg = nullptr;
     QLabel* WBELabel = nullptr;
-    QLabel* WBEUnitLabel = nullptr;
     QTableWidget* WBEStatGrid = nullptr;
     QTableWidget* WBEStatResGrid = nullptr;
     QTableWidget* SFGrid = nullptr;

@@ -270,14 +270,9 @@ QWidget* TFrmMain::buildWashboardPage() {
     WBELabel->setFont(big);
     WBELabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     WBELabel->setMinimumWidth(150);
-    WBEUnitLabel = new QLabel(valueBox);
-    QFont unit = WBEUnitLabel->font();
-    unit.setPointSizeF(unit.pointSizeF() * 1.5);
-    WBEUnitLabel->setFont(unit);
     vb->addWidget(wbe);
     vb->addStretch(1);
     vb->addWidget(WBELabel);
-    vb->addWidget(WBEUnitLabel);
     left->addWidget(valueBox);
 
     auto* ref = new QGroupBox(tr("Reference"), page);
@@ -489,7 +484,6 @@ void TFrmMain::InitGridLabels() {
     FlutePitchLabel->setText(measResult(11));
     FlutesPMLabel->setText(perLength);
     MatThLabel->setText(measResult(1));
-    WBEUnitLabel->setText(unitName);
     StandardIDLabel->setText(lang("DATABASE", 9, "Standard:"));
     RollListLabel->setText(lang("ROLLREF", 1, "Corrugating Rolls"));
     RollNolabel->setText(lang("ROLLREF", 3, "Type ID"));
