@@ -3,6 +3,7 @@
 // sequences, exposure) implements it; until a camera is attached, NoCamera stands in.
 
 #include <QImage>
+#include <span>
 
 namespace qp {
 
@@ -35,6 +36,8 @@ class CameraPort {
     virtual void stopPreview() = 0;
     // The combined image of the last finished capture.
     virtual const QImage& bmpcap() const = 0;
+    // The frames of the last capture (bmpscan[0..15]); a washboard or crease scan stitches 0..4.
+    virtual std::span<const QImage> bmpscan() const { return {}; }
 };
 
 // No camera: keeps the frame state so the workflow runs; nothing streams, the snapshot

@@ -2,8 +2,10 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include "app/session_camera.h"
 #include "app/single_instance.h"
 #include "app/ui/main_window.h"
+#include "device/ui/simulated_panel.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +23,10 @@ int main(int argc, char** argv) {
     }
 
     qp::TFrmMain w;
+    // The instrument's camera when it is attached, else the simulated instrument (key CAMERA).
+    qp::SessionCamera& camera = qp::SessionCamera::install(w.session());
+    camera.simulated().setAutoOperator(true);
+    qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
     // A stored sample image named on the command line is measured once the window is ready.
     const QStringList files = app.arguments().mid(1);
     if (!files.isEmpty()) w.openAfterStart(files.first());

@@ -93,6 +93,9 @@ inline const SettingKey BRAND = intKey(sections::QUALIPROF, "BRAND", 0);
 inline const SettingKey PRODUCTNAME = textKey(sections::QUALIPROF, "PRODUCTNAME", "QUALIPROF", 30);
 inline const SettingKey SERIAL = textKey(sections::QUALIPROF, "SERIAL", "00000", 15);
 inline const SettingKey DEBUGOFF = intKey(sections::QUALIPROF, "DEBUGOFF", 0);
+// The camera: "AUTO" (the instrument's camera when attached, else the simulated instrument),
+// "SIMULATED" or "REAL".
+inline const SettingKey CAMERA = textKey(sections::QUALIPROF, "CAMERA", "AUTO", 15);
 inline const SettingKey SLOPEENABLED = flagKey(sections::QUALIPROF, "SLOPEENABLED", 0);
 inline const SettingKey FLUTEREF = textKey(sections::QUALIPROF, "FLUTEREF", "", 255);
 // The start-up also reads FLUTEREF as an integer (default 1) for the chosen reference.

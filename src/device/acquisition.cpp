@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/image_ops.h"
@@ -14,6 +15,25 @@ const QColor kCaptureProgressColor(0, 192, 192);  // teal gauge while frames are
 
 bool isWashboardOrCrease(TCREASETYPE m) {
     return m == CR_WASHBOARD || m == CR_CREASE;
+}
+
+// QImage::fill goes pixel by pixel for 24-bit images; the frame buffers are cleared at every
+// capture start, so clear their bytes directly.
+void fillBlack(QImage& img) {
+    if (!img.isNull()) std::memset(img.bits(), 0, size_t(img.sizeInBytes()));
+}
+
+// A black 24-bit image on zeroed memory from the system: the 16 frame buffers cost nothing
+// until a capture writes them.
+QImage blackImage(int w, int h) {
+    const qsizetype bpl = (qsizetype(w) * 3 + 3) / 4 * 4;
+    void* mem = std::calloc(size_t(bpl) * size_t(h), 1);
+    if (!mem) {
+        QImage img(w, h, QImage::Format_BGR888);
+        fillBlack(img);
+        return img;
+    }
+    return QImage(static_cast<uchar*>(mem), w, h, bpl, QImage::Format_BGR888, std::free, mem);
 }
 
 }  // namespace
@@ -47,15 +67,11 @@ struct Acquisition::Wait {
 
 Acquisition::Acquisition(Camera& camera, AcquisitionHost& host, QObject* parent)
     : QObject(parent), cam_(camera), host_(host) {
-    for (auto& b : bmpscan) {
-        b = QImage(kFrameWidth, kScanHeight, QImage::Format_BGR888);
-        b.fill(Qt::black);
-    }
-    bmpcap = QImage(kFrameWidth, kScanHeight, QImage::Format_BGR888);
-    bmpcap.fill(Qt::black);
-    bmpprev = QImage(kFrameWidth, kFrameHeight, QImage::Format_BGR888);
-    bmpprev.fill(Qt::black);
-    fitBuffer_ = QImage(kFrameWidth, kFrameHeight, QImage::Format_BGR888);
+    for (auto& b : bmpscan)
+        b = blackImage(kFrameWidth, kScanHeight);
+    bmpcap = blackImage(kFrameWidth, kScanHeight);
+    bmpprev = blackImage(kFrameWidth, kFrameHeight);
+    fitBuffer_ = blackImage(kFrameWidth, kFrameHeight);
 
     poll_.setTimerType(Qt::PreciseTimer);
     connect(&poll_, &QTimer::timeout, this, &Acquisition::pollWaits);
@@ -169,7 +185,7 @@ void Acquisition::requestFrame() {
 
 void Acquisition::StartCapture() {
     for (auto& b : bmpscan)
-        b.fill(Qt::black);
+        fillBlack(b);
     bmpcount = 0;
     if (VideoStatus > 2) return;  // the running capture goes on with the reset buffers
 
@@ -213,7 +229,7 @@ const QImage& Acquisition::fitted(const QImage& in) {
     // A frame of another size or format: the capture paths work on fixed 1280 x 1024 frames, so
     // it is placed at the top left (pixel scale kept, the rest black) rather than stretched.
     const QImage conv = toBGR888(in);
-    fitBuffer_.fill(Qt::black);
+    fillBlack(fitBuffer_);
     copyFrameRows(conv, 0, conv.height() - 1, fitBuffer_, 0);
     return fitBuffer_;
 }

@@ -1,0 +1,143 @@
+// qualiprof-cli capture MODE [--param value ...] [--seed N] [--home DIR] --out FILE.QPI:
+// one capture of a virtual sample through the program's acquisition with the simulated
+// instrument (no window): the live view starts, the Capture button takes the frames of the mode
+// (the simulated operator presses the snapshot button at each scan position), the capture
+// dispatch analyses the result, and the image it produced is saved as ".QPI".
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <QThread>
+
+#include "app/cli/cli.h"
+#include "app/session.h"
+#include "app/session_camera.h"
+#include "core/sample_image.h"
+#include "device/virtual_bench.h"
+
+namespace qp::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qualiprof-cli capture MODE [--param value ...] [--seed N] [--home DIR] --out FILE.QPI\n"
+    "  MODE and the parameters are those of the virtual bench (qualiprof-cli render --help).\n"
+    "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
+    "  --out FILE   the captured image, saved as the main window saves it\n";
+
+int fail(const QString& message, int code = 2) {
+    QTextStream(stderr) << "qualiprof-cli capture: " << message << "\n";
+    return code;
+}
+
+// Runs the event loop until done() or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+int runCapture(const QStringList& args) {
+    if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
+        QTextStream(args.isEmpty() ? stderr : stdout) << kUsage;
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString benchMode = args[0];
+    QMap<QString, QString> values;
+    QString out, home = QDir::currentPath();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith("--") || a.size() < 3)
+            return fail(QString("unexpected argument '%1'").arg(a));
+        if (i + 1 >= args.size()) return fail(QString("%1 needs a value").arg(a));
+        const QString name = a.mid(2), value = args[++i];
+        if (name == "out")
+            out = value;
+        else if (name == "home")
+            home = value;
+        else if (values.contains(name))
+            return fail(QString("%1 given twice").arg(a));
+        else
+            values.insert(name, value);
+    }
+    if (out.isEmpty()) return fail("give --out FILE.QPI");
+    if (QFileInfo(out).suffix().toUpper() != QLatin1String("QPI"))
+        return fail("the output must be a .QPI sample image");
+    if (!QFileInfo(home).isDir()) return fail(QString("%1 is not a folder").arg(home));
+    const bench::BenchMode* mode = bench::findBenchMode(benchMode);
+    if (!mode) return fail(QString("unknown mode '%1' (see render --help)").arg(benchMode));
+    if (mode->calibration)
+        return fail(QString("%1 is a calibration target; the calibration window captures it")
+                        .arg(mode->name));
+
+    const QString outPath = QFileInfo(out).absoluteFilePath();
+    const QString startDir = QDir::currentPath();
+    QDir::setCurrent(home);
+    struct Restore {
+        QString dir;
+        ~Restore() { QDir::setCurrent(dir); }
+    } restore{startDir};
+
+    MeasurementSession s;
+    SilentPrompts prompts;
+    s.setPrompts(&prompts);
+    SessionCamera& cam = SessionCamera::install(s);
+    cam.choiceOverride = CameraChoice::Simulated;
+    SimulatedCamera& sim = cam.simulated();
+    sim.setFrameInterval(0);
+    sim.setAutoOperator(true);
+    // The operator presses once the program's 200 ms settling after the release is over.
+    sim.setOperatorTiming(cam.acquisition().settleMs + 50, 100);
+    QString error;
+    if (!sim.setSample(mode->name, values, &error)) return fail(error);
+    for (const QString& w : sim.setup().warnings)
+        QTextStream(stderr) << "qualiprof-cli capture: warning: " << w << "\n";
+
+    s.FormCreate();
+    if (!s.FormActivate()) {
+        for (const QString& m : prompts.messages)
+            fail(m, 1);
+        return 1;
+    }
+    // The mode of the sample; its button starts the live view.
+    s.selectMode(mode->mode);
+    sim.followMode(mode->mode);  // keeps the values given above
+    if (!waitFor([&] { return cam.VideoStatus() == 2; }, 10000))
+        return fail("the simulated camera gives no live view", 1);
+
+    int handed = 0;
+    QObject::connect(&cam, &SessionCamera::captureHandedOver, [&] { ++handed; });
+    s.MaxPrev = true;
+    s.CapturebtnClick();
+    if (!waitFor([&] { return handed > 0; }, 60000)) return fail("the capture did not end", 1);
+
+    if (!s.saveSampleImage(outPath)) {
+        const QString why = prompts.messages.isEmpty() ? QString("cannot write %1").arg(out)
+                                                       : prompts.messages.last();
+        return fail(why, 1);
+    }
+    // The values of the capture's own analysis, with the keys `measure` prints for the file.
+    const int marker = int(s.capcreasetype);
+    QJsonObject r{{"command", "capture"},
+                  {"file", out},
+                  {"marker", marker},
+                  {"mode", modeName(marker)},
+                  {"unit", s.unitFormat().unitName()},
+                  {"frames", cam.acquisition().bmpcount}};
+    printLine(QJsonDocument(r).toJson(QJsonDocument::Compact));
+    return 0;
+}
+
+Registrar reg("capture", "capture a virtual sample through the acquisition (capture --help)",
+              runCapture);
+
+}  // namespace
+}  // namespace qp::cli

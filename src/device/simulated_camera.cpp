@@ -1,0 +1,158 @@
+#include "device/simulated_camera.h"
+
+namespace qp {
+
+SimulatedCamera::SimulatedCamera(QObject* parent) : Camera(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &SimulatedCamera::tick);
+    setSample(benchModeFor(CR_WASHBOARD), {});
+}
+
+SimulatedCamera::~SimulatedCamera() = default;
+
+QString SimulatedCamera::benchModeFor(TCREASETYPE mode) {
+    for (const bench::BenchMode& m : bench::benchModes())
+        if (!m.calibration && m.mode == mode) return m.name;
+    return {};
+}
+
+bool SimulatedCamera::setSample(const QString& benchMode, const QMap<QString, QString>& values,
+                                QString* error) {
+    bench::BenchSetup s;
+    QString why;
+    if (!bench::makeBenchSetup(benchMode, values, &s, &why)) {
+        if (error) *error = why;
+        return false;
+    }
+    setup_ = std::move(s);
+    chosen_[setup_.modeName] = values;
+    emit sampleChanged();
+    return true;
+}
+
+void SimulatedCamera::followMode(TCREASETYPE mode) {
+    const QString name = benchModeFor(mode);
+    if (name.isEmpty() || name == setup_.modeName) return;
+    setSample(name, chosen_.value(name));
+}
+
+void SimulatedCamera::setScanPosition(int k) {
+    k = std::clamp(k, 0, bench::kScanFrames - 1);
+    if (k == position_) return;
+    position_ = k;
+    emit positionChanged(k);
+}
+
+bool SimulatedCamera::open(const QString& name) {
+    close();
+    if (name != QLatin1String(kDeviceName)) return false;
+    open_ = true;
+    frameCount_ = 0;
+    return true;
+}
+
+void SimulatedCamera::close() {
+    timer_.stop();
+    open_ = previewing_ = pending_ = false;
+}
+
+void SimulatedCamera::startPreview() {
+    if (!open_) return;
+    previewing_ = true;
+    if (intervalMs_ > 0 && !timer_.isActive()) timer_.start(intervalMs_);
+    scheduleDelivery();
+}
+
+void SimulatedCamera::stopPreview() {
+    previewing_ = pending_ = false;
+    timer_.stop();
+}
+
+void SimulatedCamera::requestFrame() {
+    if (!open_) return;
+    pending_ = true;
+    scheduleDelivery();
+}
+
+void SimulatedCamera::setFrameInterval(int ms) {
+    intervalMs_ = std::max(0, ms);
+    timer_.stop();
+    if (previewing_ && intervalMs_ > 0) timer_.start(intervalMs_);
+    scheduleDelivery();
+}
+
+void SimulatedCamera::scheduleDelivery() {
+    // At full speed there is no frame clock: each request is served from the event loop.
+    if (intervalMs_ == 0 && previewing_ && pending_)
+        QTimer::singleShot(0, this, &SimulatedCamera::tick);
+}
+
+QImage SimulatedCamera::renderFrame() {
+    lastExposure_ = exposure_;
+    const quint64 frameSeed = setup_.seed * 1000003ULL + frameCount_++;
+    return bench::renderBenchFrame(renderer_, setup_, exposure_, setup_.isScan() ? position_ : 0,
+                                   frameSeed);
+}
+
+void SimulatedCamera::tick() {
+    if (!previewing_ || !pending_) return;
+    pending_ = false;
+    emit frameGrabbed(renderFrame());
+}
+
+bool SimulatedCamera::setAGC(int gain) {
+    if (!open_ || gain < 0 || gain > kMaxGain) return false;
+    exposure_.gain = gain;
+    return true;
+}
+
+bool SimulatedCamera::setShutterSpeed(int index) {
+    if (!open_ || index < 0 || index >= kShutterCount) return false;
+    exposure_.shutter = index;
+    return true;
+}
+
+bool SimulatedCamera::setMirror(bool on) {
+    if (!open_) return false;
+    exposure_.mirror = on;
+    return true;
+}
+
+bool SimulatedCamera::setFlip(bool on) {
+    if (!open_) return false;
+    exposure_.flip = on;
+    return true;
+}
+
+int SimulatedCamera::getSnapshotState(int& state) {
+    if (!open_) return -1;
+    state = button_ ? 1 : 0;
+    return 0;
+}
+
+void SimulatedCamera::setButton(bool pressed) {
+    if (button_ == pressed) return;
+    button_ = pressed;
+    emit buttonChanged(pressed);
+}
+
+void SimulatedCamera::setOperatorTiming(int pressAfterMs, int holdMs) {
+    pressAfterMs_ = std::max(0, pressAfterMs);
+    holdMs_ = std::max(1, holdMs);
+}
+
+void SimulatedCamera::operatorPosition(int k) {
+    setScanPosition(k);
+    if (!autoOperator_ || k <= 0) return;
+    // Let go, move the sample (done above), press once it lies still, let go again.
+    const int g = ++pressGeneration_;
+    setButton(false);
+    QTimer::singleShot(pressAfterMs_, this, [this, g] {
+        if (g == pressGeneration_) setButton(true);
+    });
+    QTimer::singleShot(pressAfterMs_ + holdMs_, this, [this, g] {
+        if (g == pressGeneration_) setButton(false);
+    });
+}
+
+}  // namespace qp

@@ -1,0 +1,194 @@
+#include "device/ui/simulated_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "device/camera_selector.h"
+#include "device/simulated_camera.h"
+#include "device/virtual_bench.h"
+
+namespace qp {
+
+namespace {
+
+// Of the camera's own parameters, those an operator of the bench changes.
+const QStringList kSampleCameraParams = {"colour", "base-row", "jitter", "noise", "seed"};
+
+QString paramHint(const bench::BenchParam& p) {
+    QString h = p.help;
+    if (!p.unit.isEmpty()) h += QString(" [%1]").arg(p.unit);
+    if (!p.defaultValue.isEmpty()) h += QString("\ndefault: %1").arg(p.defaultValue);
+    return h;
+}
+
+}  // namespace
+
+SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(parent), sim_(sim) {
+    setObjectName("SimulatedPanel");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* sampleLabel = new QLabel(tr("Sample"), this);
+    layout->addWidget(sampleLabel);
+    SampleBox = new QComboBox(this);
+    SampleBox->setObjectName("SampleBox");
+    for (const bench::BenchMode& m : bench::benchModes())
+        SampleBox->addItem(QString("%1 - %2").arg(m.name, m.summary), m.name);
+    layout->addWidget(SampleBox);
+
+    formHost_ = new QWidget(this);
+    form_ = new QFormLayout(formHost_);
+    form_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(formHost_);
+
+    Applybtn = new QPushButton(tr("Apply"), this);
+    Applybtn->setObjectName("Applybtn");
+    layout->addWidget(Applybtn);
+    ErrorLabel = new QLabel(this);
+    ErrorLabel->setWordWrap(true);
+    ErrorLabel->setStyleSheet("color: #c00000");
+    layout->addWidget(ErrorLabel);
+
+    layout->addSpacing(12);
+    Snapshotbtn = new QPushButton(tr("Snapshot button (F9)"), this);
+    Snapshotbtn->setObjectName("Snapshotbtn");
+    Snapshotbtn->setToolTip(tr("The camera's snapshot button: pressed while held down"));
+    Snapshotbtn->setMinimumHeight(40);
+    layout->addWidget(Snapshotbtn);
+    AutoOperator = new QCheckBox(tr("Move and press automatically during a scan"), this);
+    AutoOperator->setObjectName("AutoOperator");
+    layout->addWidget(AutoOperator);
+    PositionLabel = new QLabel(this);
+    layout->addWidget(PositionLabel);
+    layout->addStretch(1);
+
+    connect(SampleBox, &QComboBox::currentIndexChanged, this,
+            [this] { showSample(SampleBox->currentData().toString()); });
+    connect(Applybtn, &QPushButton::clicked, this, &SimulatedPanel::applySample);
+    connect(Snapshotbtn, &QPushButton::pressed, this, [this] { sim_.setButton(true); });
+    connect(Snapshotbtn, &QPushButton::released, this, [this] { sim_.setButton(false); });
+    connect(AutoOperator, &QCheckBox::toggled, this, [this](bool on) { sim_.setAutoOperator(on); });
+    connect(&sim_, &SimulatedCamera::sampleChanged, this, &SimulatedPanel::syncFromCamera);
+    connect(&sim_, &SimulatedCamera::positionChanged, this, &SimulatedPanel::syncPosition);
+    connect(&sim_, &SimulatedCamera::buttonChanged, this,
+            [this](bool down) { Snapshotbtn->setDown(down); });
+
+    qApp->installEventFilter(this);
+    syncFromCamera();
+}
+
+SimulatedPanel::~SimulatedPanel() {
+    qApp->removeEventFilter(this);
+}
+
+void SimulatedPanel::showSample(const QString& benchMode) {
+    const bench::BenchMode* mode = bench::findBenchMode(benchMode);
+    while (form_->rowCount() > 0)
+        form_->removeRow(0);
+    fields.clear();
+    if (!mode) return;
+    // The values in force when this sample is the camera's, else those last applied to it.
+    const QMap<QString, QString> values =
+        sim_.setup().modeName == mode->name ? sim_.setup().values : sim_.valuesFor(mode->name);
+    std::vector<const bench::BenchParam*> params;
+    for (const bench::BenchParam& p : mode->params)
+        params.push_back(&p);
+    for (const bench::BenchParam& p : bench::benchCameraParams())
+        if (kSampleCameraParams.contains(p.name)) params.push_back(&p);
+    for (const bench::BenchParam* p : params) {
+        QWidget* field;
+        if (!p->choices.isEmpty()) {
+            auto* box = new QComboBox(formHost_);
+            box->addItems(p->choices);
+            box->setCurrentText(values.value(p->name, p->defaultValue));
+            field = box;
+        } else {
+            auto* edit = new QLineEdit(values.value(p->name), formHost_);
+            edit->setPlaceholderText(p->defaultValue);
+            connect(edit, &QLineEdit::returnPressed, this, &SimulatedPanel::applySample);
+            field = edit;
+        }
+        field->setObjectName(p->name);
+        field->setToolTip(paramHint(*p));
+        const QString label =
+            p->unit.isEmpty() ? p->name : QString("%1 (%2)").arg(p->name, p->unit);
+        form_->addRow(label, field);
+        fields.insert(p->name, field);
+    }
+}
+
+bool SimulatedPanel::applySample() {
+    QMap<QString, QString> values;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        QString v;
+        if (auto* box = qobject_cast<QComboBox*>(it.value()))
+            v = box->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
+            v = edit->text().trimmed();
+        if (!v.isEmpty()) values.insert(it.key(), v);
+    }
+    QString error;
+    if (!sim_.setSample(SampleBox->currentData().toString(), values, &error)) {
+        ErrorLabel->setText(error);
+        return false;
+    }
+    ErrorLabel->setText(sim_.setup().warnings.join("\n"));
+    return true;
+}
+
+void SimulatedPanel::syncFromCamera() {
+    const int index = SampleBox->findData(sim_.setup().modeName);
+    if (index >= 0 && index != SampleBox->currentIndex()) {
+        const QSignalBlocker block(SampleBox);
+        SampleBox->setCurrentIndex(index);
+    }
+    showSample(sim_.setup().modeName);
+    AutoOperator->setChecked(sim_.autoOperator());
+    syncPosition();
+}
+
+void SimulatedPanel::syncPosition() {
+    PositionLabel->setText(sim_.setup().isScan()
+                               ? tr("Sample position %1 of 5").arg(sim_.scanPosition() + 1)
+                               : QString());
+}
+
+bool SimulatedPanel::eventFilter(QObject* watched, QEvent* e) {
+    // F9 is the snapshot button anywhere in the program while the panel is shown.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && isVisible()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == kButtonKey) {
+            if (!k->isAutoRepeat()) {
+                const bool down = e->type() == QEvent::KeyPress;
+                if (down != keyDown_) {
+                    keyDown_ = down;
+                    sim_.setButton(down);
+                }
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& sim,
+                                        CameraSelector& selector) {
+    auto* dock = new QDockWidget(QObject::tr("Simulated instrument"), window);
+    dock->setObjectName("SimulatedInstrumentDock");
+    dock->setWidget(new SimulatedPanel(sim, dock));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setVisible(selector.simulatedInUse());
+    QObject::connect(&selector, &CameraSelector::simulatedInUseChanged, dock,
+                     &QDockWidget::setVisible);
+    return dock;
+}
+
+}  // namespace qp

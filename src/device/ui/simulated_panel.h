@@ -1,0 +1,61 @@
+#pragma once
+// The "Simulated instrument" panel: the sample under the simulated camera with its parameters,
+// the camera's snapshot button (also the key F9: pressed while held), and the automatic operator
+// that moves the sample and presses the button at each position of a scan.
+
+#include <QDockWidget>
+#include <QMap>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QMainWindow;
+class QPushButton;
+
+namespace qp {
+
+class CameraSelector;
+class SimulatedCamera;
+
+class SimulatedPanel : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr Qt::Key kButtonKey = Qt::Key_F9;
+
+    explicit SimulatedPanel(SimulatedCamera& sim, QWidget* parent = nullptr);
+    ~SimulatedPanel() override;
+
+    // Applies the values in the form to the simulated camera; false shows why not.
+    bool applySample();
+
+    QComboBox* SampleBox = nullptr;
+    QPushButton* Applybtn = nullptr;
+    QPushButton* Snapshotbtn = nullptr;
+    QCheckBox* AutoOperator = nullptr;
+    QLabel* PositionLabel = nullptr;
+    QLabel* ErrorLabel = nullptr;
+    // The parameter fields of the shown sample, by parameter name.
+    QMap<QString, QWidget*> fields;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void showSample(const QString& benchMode);
+    void syncFromCamera();
+    void syncPosition();
+
+    SimulatedCamera& sim_;
+    QFormLayout* form_ = nullptr;
+    QWidget* formHost_ = nullptr;
+    bool keyDown_ = false;
+};
+
+// Adds the panel as a dock on the right of the window, shown only while the simulated
+// instrument is the opened camera.
+QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& sim,
+                                        CameraSelector& selector);
+
+}  // namespace qp

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/sample_image.h"
+
+namespace qp {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QString& home, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(home);
+    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QJsonObject lastJsonLine(const QString& out) {
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QJsonObject()
+                           : QJsonDocument::fromJson(lines.last().toUtf8()).object();
+}
+
+TEST(CliCapture, CapturesEachKindOfSampleThroughTheAcquisition) {
+    struct Case {
+        const char* mode;
+        QStringList params;
+        int marker;
+        int frames;
+    };
+    const Case cases[] = {
+        {"washboard", {"--depth", "0.4", "--seed", "5"}, 1, 6},
+        {"flute", {}, 2, 3},
+        {"embossing", {}, 4, 0},
+        {"rollp", {}, 6, 0},
+    };
+    QTemporaryDir home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString out = home.filePath(QString("%1.QPI").arg(c.mode));
+        const CliRun r =
+            cli(home.path(), QStringList{"capture", c.mode} + c.params + QStringList{"--out", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject o = lastJsonLine(r.out);
+        EXPECT_EQ(o.value("marker").toInt(), c.marker);
+        EXPECT_EQ(o.value("frames").toInt(), c.frames);
+        EXPECT_EQ(o.value("file").toString(), out);
+        QImage img;
+        QString error;
+        ASSERT_TRUE(LoadBmpAsPng(img, out, &error)) << error.toStdString();
+        EXPECT_EQ(ReadModeMarker(img), c.marker);
+    }
+}
+
+TEST(CliCapture, RefusesBadRequests) {
+    QTemporaryDir home;
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"capture", "washboard"}, "--out"},
+        {{"capture", "nothing", "--out", "x.QPI"}, "unknown mode"},
+        {{"capture", "washboard", "--depth", "deep", "--out", "x.QPI"}, "depth"},
+        {{"capture", "washboard", "--out", "x.png"}, ".QPI"},
+        {{"capture", "calib-bead", "--out", "x.QPI"}, "calibration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = cli(home.path(), c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("x.QPI")));
+    }
+}
+
+}  // namespace
+}  // namespace qp

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstring>
+
+#include "app/session.h"
+#include "app/session_camera.h"
+#include "core/inifile.h"
+#include "core/language.h"
+
+namespace qp {
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// A session in an empty home folder with the camera of the main window.
+struct CameraSession {
+    QTemporaryDir home;
+    MeasurementSession s;
+    SilentPrompts prompts;
+    SessionCamera* cam = nullptr;
+
+    explicit CameraSession(const QString& cameraSetting = QString()) {
+        s.HomeDir = home.path();
+        s.cf_inifile = home.filePath("QUALIPROF.INI");
+        if (!cameraSetting.isEmpty())
+            IniFile(s.cf_inifile).writeText("QUALIPROF", "CAMERA", cameraSetting);
+        s.setPrompts(&prompts);
+        cam = &SessionCamera::install(s);
+        cam->acquisition().settleMs = 5;
+        cam->acquisition().pollMs = 1;
+        cam->simulated().setFrameInterval(0);
+        cam->simulated().setAutoOperator(true);
+        cam->simulated().setOperatorTiming(5, 30);
+    }
+};
+
+TEST(SessionCamera, RealCameraSettingWithoutDeviceShowsMessageOne) {
+    if (!QtCamera().devices().isEmpty()) GTEST_SKIP() << "a video device is attached";
+    CameraSession c("REAL");
+    c.s.RefreshbtnClick();
+    EXPECT_EQ(c.prompts.messages, QStringList({GetMessageString(1)}));
+    EXPECT_FALSE(c.cam->selector().isOpen());
+    EXPECT_FALSE(c.cam->previewing());
+}
+
+TEST(SessionCamera, WithoutTheInstrumentTheSimulatedOneRunsSilentlyAndFollowsTheMode) {
+    if (!QtCamera().devices().isEmpty()) GTEST_SKIP() << "a video device is attached";
+    CameraSession c;  // AUTO
+    c.s.WashboardbtnClick();
+    c.s.RefreshbtnClick();
+    EXPECT_TRUE(c.prompts.messages.isEmpty());
+    EXPECT_TRUE(c.cam->selector().simulatedInUse());
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+    EXPECT_EQ(c.cam->simulated().setup().mode, CR_WASHBOARD);
+    c.s.FlutebtnClick();
+    EXPECT_EQ(c.cam->simulated().setup().mode, CR_FLUTE);
+    c.s.RollBSbtnClick();
+    EXPECT_EQ(c.cam->simulated().setup().mode, CR_ROLLBS);
+}
+
+TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
+    CameraSession c("SIMULATED");
+    c.s.WashboardbtnClick();
+    c.s.RefreshbtnClick();
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+    c.s.MaxPrev = true;
+    c.s.CapturebtnClick();
+    EXPECT_TRUE(c.s.view.Taste);
+    EXPECT_EQ(c.cam->VideoStatus(), 10);
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() < 5 && !c.s.MaxPrev; }));
+    EXPECT_EQ(c.s.view.WBELabel.isEmpty(), false);
+    EXPECT_EQ(c.cam->acquisition().bmpcount, 6);
+    // The five scan frames each show the line of light.
+    ASSERT_EQ(c.cam->bmpscan().size(), 16u);
+    for (int i = 0; i < 5; ++i) {
+        const QImage& f = c.cam->bmpscan()[size_t(i)];
+        int brightest = 0;
+        for (int y = 0; y < 1024 - 292; ++y)
+            brightest = std::max(brightest, int(f.constScanLine(y)[3 * 640]));
+        EXPECT_GT(brightest, 128) << "frame " << i;
+    }
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+    EXPECT_FALSE(c.s.view.Taste);
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+TEST(SessionCamera, LivePreviewShowsTheBandWithTheTargetMarks) {
+    CameraSession c;
+    c.s.ImgCalibration.top = 192;
+    c.s.ImgCalibration.CorrTop = 292;
+    QImage frame(1280, 1024, QImage::Format_BGR888);
+    for (int y = 0; y < 1024; ++y)
+        std::memset(frame.scanLine(y), y / 8, 1280 * 3);
+    struct Case {
+        TCREASETYPE mode;
+        int rows;
+        bool centreMark;
+    };
+    for (const Case& k :
+         {Case{CR_WASHBOARD, 830, false}, Case{CR_FLUTE, 732, true}, Case{CR_ROLLBS, 732, true}}) {
+        SCOPED_TRACE(int(k.mode));
+        c.s.creasetype = k.mode;
+        c.s.MaxPrev = true;
+        c.cam->PreviewImage(frame);
+        ASSERT_EQ(c.s.pbmp.size(), QSize(1280, k.rows));
+        EXPECT_EQ(c.s.pbmp.pixelColor(5, 0).blue(), 292 / 8);  // from the band's top
+        EXPECT_EQ(c.s.pbmp.pixelColor(5, 731).blue(), 1023 / 8);
+        if (k.rows > 732) EXPECT_EQ(c.s.pbmp.pixelColor(5, 732).blue(), 0);  // below the frame
+        EXPECT_EQ(c.s.AnalyseImg.pixelColor(100, 180), QColor(0, 255, 255));
+        EXPECT_EQ(c.s.AnalyseImg.pixelColor(640, 20) == QColor(0, 255, 255), k.centreMark);
+    }
+    // A result is shown: the frame goes to pbmp only.
+    c.s.MaxPrev = false;
+    c.s.AnalyseImg = QImage();
+    c.cam->PreviewImage(frame);
+    EXPECT_TRUE(c.s.AnalyseImg.isNull());
+}
+
+}  // namespace
+}  // namespace qp
