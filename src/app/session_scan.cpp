@@ -1,33 +1,60 @@
 // Scan and profile extraction as the session calls it: the capture path stitches the five
-// frames (AnalyzeScan), the load path extracts from a stored long image (GetScanLine).
-// The extraction routines themselves live in src/core; these wrappers hand them the session's
-// state. Until they are attached, the stored image is shown as the analysis image.
+// frames of the camera (AnalyzeScan), the load path extracts from a stored long image
+// (GetScanLine). The routines live in core/scanline; these wrappers hand them the session's
+// settings and take back the analysis image and the rotation.
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/scanline.h"
 
 namespace qp {
 
+namespace {
+
+// The settings of one extraction as the main window holds them at this moment.
+ScanLineSettings scanSettings(MeasurementSession& s) {
+    ScanLineSettings st;
+    st.mode = s.creasetype;
+    st.filterPosition = s.FilterTB;
+    st.NewWBE = s.NewWBE;
+    st.WBEFilter = s.WBEFilter;
+    // The gain base is only read when the washboard filter is on.
+    if (s.WBEFilter > 0) st.WBFilerM = ReadWBFilerM(IniFile(s.cf_inifile));
+    st.ImgRotate = s.ImgRotate;
+    st.angle = s.ImgCalibration.angle;
+    st.progress = [&s](int percent, std::uint32_t) { s.setProgress(percent); };
+    return st;
+}
+
+}  // namespace
+
 std::array<std::int32_t, 5> MeasurementSession::ScanOffsets() const {
-    const IniFile ini(cf_inifile);
-    std::array<std::int32_t, 5> ddx{};
-    for (int i = 0; i < 5; ++i)
-        ddx[size_t(i)] = ini.readInteger(QStringLiteral("QUALIPROFSCAN"),
-                                         QStringLiteral("OFFSETX%1").arg(i + 1), 1100);
-    return ddx;
+    return ReadScanOffsets(IniFile(cf_inifile)).ddx;
 }
 
 void MeasurementSession::AnalyzeScan(LongLineArray& aLine, LongLineArray& sLine, TScanValues& v) {
-    QImage rotation = ibmp.copy();
-    GetScanLine(ibmp, rotation, aLine, sLine, v, ScanOffsets());
+    const IniFile ini(cf_inifile);
+    // Each scan takes the tilt and the offsets as the configuration holds them now.
+    ImgCalibration.angle = ReadScanAngle(ini);
+    const ScanConfig cfg = ReadScanOffsets(ini);
+    ScanDisplay display;
+    qp::AnalyzeScan(camera().bmpscan(), aLine, sLine, v.L, v.m, v.c, v.kx, v.ky, v.kr, cfg.ddx,
+                    scanSettings(*this), display);
+    ibmp = display.ibmp;
+    dbmp = display.dbmp;
+    sina = display.sina;
+    cosa = display.cosa;
 }
 
 void MeasurementSession::GetScanLine(QImage& image, QImage& rotImage, LongLineArray& aLine,
                                      LongLineArray& sLine, TScanValues& v,
                                      const std::array<std::int32_t, 5>& ddx) {
-    // The analysis image is the long image stretched to the view's 1280 x 830.
-    dbmp = image.scaled(1280, 830, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-               .convertToFormat(QImage::Format_BGR888);
+    ScanDisplay display;
+    qp::GetScanLine(image, rotImage, aLine, sLine, v.L, v.m, v.c, v.kx, v.ky, v.kr, ddx,
+                    scanSettings(*this), display);
+    dbmp = display.dbmp;
+    sina = display.sina;
+    cosa = display.cosa;
 }
 
 }  // namespace qp

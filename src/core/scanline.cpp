@@ -10,6 +10,8 @@
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
+#include "core/sample_image.h"
+#include "core/settings_keys.h"
 
 namespace qp {
 
@@ -437,23 +439,6 @@ void GetScanLine(QImage& image, QImage& rotImage, LongLineArray& aLine, LongLine
     report(settings, 100, kBlack);
 }
 
-void SetScanLengthMarker(QImage& image, std::int32_t L) {
-    if (image.width() < 2 || image.height() < 1) return;
-    if (image.format() != QImage::Format_BGR888)
-        image = image.convertToFormat(QImage::Format_BGR888);
-    std::uint8_t* p = image.scanLine(0) + 3;
-    p[2] = std::uint8_t(L & 0xFF);          // red
-    p[1] = std::uint8_t((L >> 8) & 0xFF);   // green
-    p[0] = std::uint8_t((L >> 16) & 0xFF);  // blue
-}
-
-std::int32_t GetScanLengthMarker(const QImage& image) {
-    if (image.width() < 2 || image.height() < 1) return 0;
-    const QImage img = toBGR888(image);
-    const std::uint8_t* p = img.constScanLine(0) + 3;
-    return std::int32_t(p[2]) | (std::int32_t(p[1]) << 8) | (std::int32_t(p[0]) << 16);
-}
-
 void AnalyzeScan(std::span<const QImage> frames, LongLineArray& aLine, LongLineArray& sLine,
                  std::int32_t& L, long double& m, long double& c, long double& kx, long double& ky,
                  long double& kr, const SegmentArray& ddx, const ScanLineSettings& settings,
@@ -498,26 +483,25 @@ void AnalyzeScan(std::span<const QImage> frames, LongLineArray& aLine, LongLineA
 
     QImage rot = work.copy();
     display.ibmp = work.copy();
-    SetScanLengthMarker(display.ibmp, L);
+    WriteScanLength(display.ibmp, L);
     GetScanLine(work, rot, aLine, sLine, L, m, c, kx, ky, kr, ddx, settings, display);
 }
 
 ScanConfig ReadScanOffsets(const IniFile& ini) {
     ScanConfig cfg;
     for (int i = 0; i < 5; ++i) {
-        cfg.ddx[size_t(i)] =
-            ini.readInteger("QUALIPROFSCAN", QString("OFFSETX%1").arg(i + 1), 1100);
-        cfg.ddy[size_t(i)] = ini.readInteger("QUALIPROFSCAN", QString("OFFSETY%1").arg(i + 1), -12);
+        cfg.ddx[size_t(i)] = readInt(ini, keys::OFFSETX.at(i + 1));
+        cfg.ddy[size_t(i)] = readInt(ini, keys::OFFSETY.at(i + 1));
     }
     return cfg;
 }
 
 double ReadScanAngle(const IniFile& ini) {
-    return ini.readInteger("QUALIPROFCAL", "ANGLE", 0) / 100.0;
+    return readInt(ini, keys::ANGLE) / 100.0;
 }
 
 double ReadWBFilerM(const IniFile& ini) {
-    return GetVal(ini.readText("QUALIPROFCAL", "WBFilerM", "1.03", 30));
+    return GetVal(readText(ini, keys::WBFilerM));
 }
 
 }  // namespace qp

@@ -80,10 +80,6 @@ void AnalyzeScan(std::span<const QImage> frames, LongLineArray& aLine, LongLineA
                  long double& kr, const SegmentArray& ddx, const ScanLineSettings& settings,
                  ScanDisplay& display);
 
-// The length marker of a stored scan: pixel (1, 0) as a 24-bit number (red = low byte).
-void SetScanLengthMarker(QImage& image, std::int32_t L);
-std::int32_t GetScanLengthMarker(const QImage& image);
-
 // Scan settings of the configuration file.
 struct ScanConfig {
     SegmentArray ddx{1100, 1100, 1100, 1100, 1100};

@@ -136,22 +136,21 @@ void SimulatedCamera::setButton(bool pressed) {
     emit buttonChanged(pressed);
 }
 
-void SimulatedCamera::setOperatorTiming(int pressAfterMs, int holdMs) {
+void SimulatedCamera::setOperatorDelay(int pressAfterMs) {
     pressAfterMs_ = std::max(0, pressAfterMs);
-    holdMs_ = std::max(1, holdMs);
 }
 
 void SimulatedCamera::operatorPosition(int k) {
     setScanPosition(k);
-    if (!autoOperator_ || k <= 0) return;
-    // Let go, move the sample (done above), press once it lies still, let go again.
+    if (!autoOperator_) return;
+    // Let go, move the sample (done above) and press once it lies still; the button stays down
+    // until the program asks for the next position or the capture ends, so a busy program never
+    // misses the press.
     const int g = ++pressGeneration_;
     setButton(false);
+    if (k <= 0) return;
     QTimer::singleShot(pressAfterMs_, this, [this, g] {
         if (g == pressGeneration_) setButton(true);
-    });
-    QTimer::singleShot(pressAfterMs_ + holdMs_, this, [this, g] {
-        if (g == pressGeneration_) setButton(false);
     });
 }
 

@@ -63,12 +63,13 @@ class SimulatedCamera : public Camera {
     bool button() const { return button_; }
     // The program waits for the sample at scan position k (connect to the acquisition's
     // scanPositionRequested): the sample moves there, and with the automatic operator the
-    // button is pressed once the sample lies still.
+    // button is pressed once the sample lies still and held until the next position is asked
+    // for (or released when the capture starts or ends).
     void operatorPosition(int k);
     void setAutoOperator(bool on) { autoOperator_ = on; }
     bool autoOperator() const { return autoOperator_; }
-    // Delay before the automatic press and how long it holds the button (ms).
-    void setOperatorTiming(int pressAfterMs, int holdMs);
+    // Delay before the automatic press (ms); it must exceed the program's settling time.
+    void setOperatorDelay(int pressAfterMs);
 
     // Frame period in ms (1000 / 15 by default); 0 delivers each requested frame as soon as the
     // event loop runs (tests and the command line).
@@ -103,7 +104,6 @@ class SimulatedCamera : public Camera {
     bool button_ = false;
     bool autoOperator_ = false;
     int pressAfterMs_ = 400;
-    int holdMs_ = 150;
     int pressGeneration_ = 0;
     int intervalMs_ = 1000 / kFramesPerSecond;
     QTimer timer_;

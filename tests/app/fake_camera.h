@@ -2,6 +2,8 @@
 // A camera for tests: records what the session asks of it; streams until told to stop, and can
 // be made to keep streaming for a number of stop requests.
 
+#include <vector>
+
 #include "app/camera_port.h"
 
 namespace qp::testing {
@@ -27,6 +29,7 @@ class FakeCamera : public CameraPort {
     bool previewing() const override { return status >= videostatus::Live; }
     void stopPreview() override {}
     const QImage& bmpcap() const override { return cap; }
+    std::span<const QImage> bmpscan() const override { return scan; }
 
     int status = 0;
     int ignoreStops = 0;
@@ -36,6 +39,7 @@ class FakeCamera : public CameraPort {
     int lastShutter = -1;
     int lastGain = -1;
     QImage cap;
+    std::vector<QImage> scan;  // the frames of the last capture
 };
 
 }  // namespace qp::testing

@@ -43,7 +43,7 @@ struct CameraSession {
         cam->acquisition().pollMs = 1;
         cam->simulated().setFrameInterval(0);
         cam->simulated().setAutoOperator(true);
-        cam->simulated().setOperatorTiming(5, 30);
+        cam->simulated().setOperatorDelay(10);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/image_fixtures.h"
 #include "core/inifile.h"
 #include "core/numeric.h"
+#include "core/sample_image.h"
 
 using namespace qp;
 using namespace qp::testing;
@@ -351,7 +352,7 @@ TEST(AnalyzeScan, FiveShiftedFramesAreAlignedAndMarked) {
     EXPECT_EQ(marker[2], 48);  // red
     EXPECT_EQ(marker[1], 22);  // green
     EXPECT_EQ(marker[0], 0);   // blue
-    EXPECT_EQ(GetScanLengthMarker(r.display.ibmp), 5680);
+    EXPECT_EQ(ReadScanLength(r.display.ibmp), 5680);
     for (int x = 0; x < 5680; ++x)
         ASSERT_EQ(r.a[size_t(x)], 4000) << "column " << x;
     EXPECT_NEAR(double(r.c), 4000, 1e-6);
@@ -419,7 +420,7 @@ TEST(ScanLine, BadInputGivesNeutralResults) {
         AnalyzeScan(odd, r.a, r.s, r.L, r.m, r.c, r.kx, r.ky, r.kr, ddx, s, r.display);
         EXPECT_GE(r.L, 1);
         EXPECT_LE(r.L, 6400);
-        EXPECT_EQ(GetScanLengthMarker(r.display.ibmp), r.L);
+        EXPECT_EQ(ReadScanLength(r.display.ibmp), r.L);
     }
 }
 

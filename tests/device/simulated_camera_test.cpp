@@ -39,7 +39,7 @@ class SimulatedCameraTest : public ::testing::Test {
         acq.pollMs = 1;
         sim.setFrameInterval(0);
         sim.setAutoOperator(true);
-        sim.setOperatorTiming(5, 30);
+        sim.setOperatorDelay(10);
         QObject::connect(&acq, &Acquisition::scanPositionRequested, &sim,
                          &SimulatedCamera::operatorPosition);
         QObject::connect(&sim, &Camera::frameGrabbed, [this](const QImage&) {

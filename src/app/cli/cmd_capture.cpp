@@ -95,7 +95,7 @@ int runCapture(const QStringList& args) {
     sim.setFrameInterval(0);
     sim.setAutoOperator(true);
     // The operator presses once the program's 200 ms settling after the release is over.
-    sim.setOperatorTiming(cam.acquisition().settleMs + 50, 100);
+    sim.setOperatorDelay(cam.acquisition().settleMs + 50);
     QString error;
     if (!sim.setSample(mode->name, values, &error)) return fail(error);
     for (const QString& w : sim.setup().warnings)

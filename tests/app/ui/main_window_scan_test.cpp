@@ -1,0 +1,70 @@
+// A stored washboard scan opened in the main window shows its extracted profile.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <numbers>
+
+#include "../fake_camera.h"
+#include "app/ui/image_view.h"
+#include "app/ui/main_window.h"
+#include "core/image_fixtures.h"
+#include "core/sample_image.h"
+
+namespace qp {
+namespace {
+
+TEST(MainWindowScan, StoredWashboardScanShowsItsProfile) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    {
+        TFrmMain w;
+        auto cam = std::make_unique<testing::FakeCamera>();
+        testing::FakeCamera* camera = cam.get();
+        w.session().setCamera(std::move(cam));
+        SilentPrompts prompts;
+        w.setPrompts(&prompts);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().FirstActivate; }, 5000));
+        QTest::mouseClick(w.Flutebtn, Qt::LeftButton);  // the load must switch the mode back
+
+        // A scan of 4000 columns with a slow wave of 5 pixels around row 420.
+        QImage img = testing::lineImage(
+            4000, 830, [](int x) { return 420 + 5 * std::sin(2 * std::numbers::pi * x / 1000); });
+        WriteModeMarker(img, CR_WASHBOARD);
+        WriteScanLength(img, 4000);
+        const QString file = home.filePath("washboard.QPI");
+        ASSERT_TRUE(SaveBmpAsPNG(img, file));
+        prompts.openNames = {file};
+        QTest::mouseClick(w.Loadbtn, Qt::LeftButton);
+
+        EXPECT_TRUE(w.Washboardbtn->isChecked());
+        EXPECT_EQ(w.session().scan.L, 4000);
+        const QImage& shown = w.AnalyseImg->picture();
+        ASSERT_EQ(shown.size(), QSize(1280, 830));
+        // The profile is drawn in teal along the line: column 320 of the view is scan column
+        // 1000, where the wave is back at row 420; column 80 is scan column 250, its crest.
+        for (auto [col, row] : {std::pair{320, 420}, std::pair{80, 425}}) {
+            bool teal = false;
+            for (int y = row - 2; y <= row + 2; ++y) {
+                const QColor c = shown.pixelColor(col, y);
+                teal |= c.blue() > 100 && c.blue() == c.green() && c.red() < 60;
+            }
+            EXPECT_TRUE(teal) << col;
+        }
+        EXPECT_FALSE(w.WBELabel->text().isEmpty());
+        camera->status = 0;
+    }
+    QDir::setCurrent(old);
+}
+
+}  // namespace
+}  // namespace qp
