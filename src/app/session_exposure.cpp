@@ -1,9 +1,12 @@
 // Exposure controls of the main window: sample colour, brightness slider, material, and the
 // camera exposure they give.
 
+#include <QDir>
 #include <algorithm>
 
 #include "app/session.h"
+#include "core/inifile.h"
+#include "core/settings_keys.h"
 
 namespace qp {
 
@@ -49,6 +52,16 @@ void MeasurementSession::SelectMaterial(int material) {
     BRScrollbarChange();
     view.progressVisible = true;
     emit viewChanged();
+    // The choice is kept for the next start (a session without a configuration file keeps it
+    // in memory). A value the file already gives, by its key or by the default, is not written
+    // again, so the start-up choice from the file leaves the home folder untouched.
+    if (cf_inifile.isEmpty()) return;
+    const IniFile ini(cf_inifile);
+    if (readInt(ini, keys::MATERIAL) == material) return;
+    QString why;
+    if (!ini.writeInteger(keys::MATERIAL.section, keys::MATERIAL.key, material, &why))
+        prompts().message(QStringLiteral("The material could not be saved to \"%1\": %2.")
+                              .arg(QDir::toNativeSeparators(cf_inifile), why));
 }
 
 }  // namespace qp

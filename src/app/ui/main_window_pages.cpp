@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ui/main_window.h"
@@ -108,15 +109,15 @@ QLineEdit* readOnlyField(QWidget* parent, int width = 70) {
     return e;
 }
 
-QWidget* swatch(QWidget* parent, QColor c) {
-    auto* l = new QLabel(parent);
-    l->setFixedSize(22, 14);
-    l->setFrameShape(QFrame::Box);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, c);
-    l->setPalette(p);
-    return l;
+// A colour field beside a sample colour button; clicking it chooses that colour.
+QToolButton* swatch(QWidget* parent, QColor c) {
+    auto* b = new QToolButton(parent);
+    b->setFixedSize(22, 14);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { background-color: %1; border: 1px solid black; }")
+            .arg(c.name()));
+    return b;
 }
 
 }  // namespace
@@ -136,17 +137,30 @@ QWidget* TFrmMain::buildExposurePanel() {
         QString caption;
         QColor swatch;
         int id;
-    } list[] = {
-        {&RDBWhite, tr("White"), QColor(250, 250, 250), MeasurementSession::kSampleWhite},
-        {&RDBGray, tr("Gray"), QColor(190, 190, 190), MeasurementSession::kSampleGray},
-        {&RDBDkGray, tr("Dark gray"), QColor(110, 110, 110), MeasurementSession::kSampleDarkGray},
-        {&RDBBlack, tr("Black"), QColor(20, 20, 20), MeasurementSession::kSampleBlack}};
+        const char* swatchName;
+    } list[] = {{&RDBWhite, tr("White"), QColor(250, 250, 250), MeasurementSession::kSampleWhite,
+                 "SwatchWhite"},
+                {&RDBGray, tr("Gray"), QColor(190, 190, 190), MeasurementSession::kSampleGray,
+                 "SwatchGray"},
+                {&RDBDkGray, tr("Dark gray"), QColor(110, 110, 110),
+                 MeasurementSession::kSampleDarkGray, "SwatchDkGray"},
+                {&RDBBlack, tr("Black"), QColor(20, 20, 20), MeasurementSession::kSampleBlack,
+                 "SwatchBlack"}};
     int r = 0;
     for (const Colour& c : list) {
-        *c.button = new QRadioButton(c.caption, sample);
-        colours->addButton(*c.button, c.id);
-        sg->addWidget(swatch(sample, c.swatch), r / 2, (r % 2) * 2);
-        sg->addWidget(*c.button, r / 2, (r % 2) * 2 + 1);
+        QRadioButton* button = new QRadioButton(c.caption, sample);
+        *c.button = button;
+        colours->addButton(button, c.id);
+        QToolButton* field = swatch(sample, c.swatch);
+        field->setObjectName(QLatin1String(c.swatchName));
+        sg->addWidget(field, r / 2, (r % 2) * 2);
+        sg->addWidget(button, r / 2, (r % 2) * 2 + 1);
+        connect(field, &QToolButton::clicked, this, [this, button, id = c.id] {
+            if (syncing_) return;
+            button->setChecked(true);
+            session_.SampleColour = id;
+            session_.BRScrollbarChange();
+        });
         ++r;
     }
     connect(colours, &QButtonGroup::idClicked, this, [this](int id) {

@@ -1,9 +1,12 @@
-// A stored washboard scan opened in the main window shows its extracted profile.
+// The main window's scan: a stored washboard scan opened shows its extracted profile; the
+// exposure controls for the sample.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +17,7 @@
 #include "app/ui/image_view.h"
 #include "app/ui/main_window.h"
 #include "core/image_fixtures.h"
+#include "core/inifile.h"
 #include "core/sample_image.h"
 
 namespace qp {
@@ -61,6 +65,59 @@ TEST(MainWindowScan, StoredWashboardScanShowsItsProfile) {
             EXPECT_TRUE(teal) << col;
         }
         EXPECT_FALSE(w.WBELabel->text().isEmpty());
+        camera->status = 0;
+    }
+    QDir::setCurrent(old);
+}
+
+TEST(MainWindowScan, SwatchesSlidersAndMaterials) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    {
+        TFrmMain w;
+        auto cam = std::make_unique<testing::FakeCamera>();
+        testing::FakeCamera* camera = cam.get();
+        w.session().setCamera(std::move(cam));
+        SilentPrompts prompts;
+        w.setPrompts(&prompts);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.session().FirstActivate; }, 5000));
+        TImgCalibration& cal = w.session().ImgCalibration;
+        cal.Shutter = 10;
+        cal.Gain = 60;
+        cal.SHDKGRAY = 4;
+
+        // The dark gray swatch chooses dark gray and applies it.
+        auto* swatch = w.findChild<QToolButton*>("SwatchDkGray");
+        ASSERT_NE(swatch, nullptr);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_TRUE(w.RDBDkGray->isChecked());
+        EXPECT_EQ(w.session().SampleColour, MeasurementSession::kSampleDarkGray);
+        EXPECT_EQ(camera->lastShutter, 6);
+
+        w.BRScrollbar->setValue(30);
+        EXPECT_EQ(w.BRLabel->text(), "30");
+        EXPECT_EQ(camera->lastGain, 90);
+        const int shutterBefore = camera->lastShutter;
+        w.FilterTB->setValue(8);  // only the label follows; read at the next extraction
+        EXPECT_EQ(w.FilterLabel->text(), "8");
+        EXPECT_EQ(w.session().FilterTB, 8);
+        EXPECT_EQ(camera->lastShutter, shutterBefore);
+
+        QTest::mouseClick(w.Corrugated, Qt::LeftButton, {}, QPoint(6, w.Corrugated->height() / 2));
+        EXPECT_TRUE(w.RDBGray->isChecked());
+        EXPECT_EQ(w.BRScrollbar->value(), 5);
+        EXPECT_EQ(w.BRLabel->text(), "5");
+        EXPECT_EQ(w.FilterTB->value(), 10);
+        EXPECT_EQ(w.FilterLabel->text(), "10");
+        EXPECT_EQ(IniFile(w.session().cf_inifile).readInteger("QUALIPROF", "MATERIAL", -1), 2);
+        // On the indicator: a radio button takes clicks on its indicator and text only.
+        QTest::mouseClick(w.CorrCoated, Qt::LeftButton, {}, QPoint(6, w.CorrCoated->height() / 2));
+        EXPECT_TRUE(w.RDBWhite->isChecked());
+        EXPECT_EQ(w.FilterTB->value(), 5);  // washboard mode
         camera->status = 0;
     }
     QDir::setCurrent(old);
