@@ -110,8 +110,10 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
                 WashboardbtnClick();
             else
                 CreasebtnClick();
-            QImage extraction = ibmp.copy();
-            QImage rotation = ibmp.copy();
+            // Shallow copies: each detaches from ibmp when first drawn into, so the stored image
+            // stays clean and no 16 MB copy is made that would only be overwritten.
+            QImage extraction = ibmp;
+            QImage rotation = ibmp;
             const auto ddx = ScanOffsets();
             scan = TScanValues{};
             scan.L = L;

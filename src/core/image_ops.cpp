@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qp {
 
 namespace {
@@ -14,6 +18,10 @@ constexpr auto kFmt = QImage::Format_BGR888;
 inline int rint(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
+// Adding and taking away 1.5 * 2^52 rounds a double below 2^51 in magnitude to the nearest
+// integer, halves to even, like nearbyint in the default rounding mode, without a library call
+// (not reassociated: no fast-math anywhere).
+constexpr double kRoundShift = 6755399441055744.0;
 inline std::uint8_t clampByte(long v) {
     return std::uint8_t(std::clamp(v, 0L, 255L));
 }
@@ -234,6 +242,37 @@ void TrapezLin(const QImage& source, QImage& result, int dxOben, int dxUnten) {
     }
 }
 
+namespace {
+
+// Source coordinates of one result row, rounded to nearest with halves to even. Offsets beyond
+// a billion pixels lie outside any image either way; clamping them keeps the conversion defined.
+void rowSources(const double* ics, const double* isn, double jsn, double jcs, int ci, int cj, int W,
+                int* si, int* sj) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two columns at a time; the conversion rounds in the default (nearest-even) mode.
+    const __m128d vjsn = _mm_set1_pd(jsn), vjcs = _mm_set1_pd(jcs);
+    const __m128d lo = _mm_set1_pd(-1e9), hi = _mm_set1_pd(1e9);
+    const __m128i vci = _mm_set1_epi32(ci), vcj = _mm_set1_epi32(cj);
+    for (; i + 2 <= W; i += 2) {
+        const __m128d x = _mm_min_pd(_mm_max_pd(_mm_sub_pd(_mm_loadu_pd(ics + i), vjsn), lo), hi);
+        const __m128d y = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_loadu_pd(isn + i), vjcs), lo), hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(si + i),
+                         _mm_add_epi32(_mm_cvtpd_epi32(x), vci));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(sj + i),
+                         _mm_add_epi32(_mm_cvtpd_epi32(y), vcj));
+    }
+#endif
+    for (; i < W; ++i) {
+        const double x = std::clamp(ics[i] - jsn, -1e9, 1e9);
+        const double y = std::clamp(isn[i] + jcs, -1e9, 1e9);
+        si[i] = ci + int((x + kRoundShift) - kRoundShift);
+        sj[i] = cj + int((y + kRoundShift) - kRoundShift);
+    }
+}
+
+}  // namespace
+
 void RotateBitmapMethod(const QImage& source, QImage& result, int iRotationAxis, int jRotationAxis,
                         double AngleOfRotation, std::uint32_t Edgecolor) {
     const QImage src = toBGR888(source);
@@ -243,17 +282,41 @@ void RotateBitmapMethod(const QImage& source, QImage& result, int iRotationAxis,
     const double cs = std::cos(AngleOfRotation), sn = std::sin(AngleOfRotation);
     const std::uint8_t edge[3] = {std::uint8_t(Edgecolor >> 16), std::uint8_t(Edgecolor >> 8),
                                   std::uint8_t(Edgecolor)};
+    // The tilt correction turns whole scans (5680 x 830) after every capture, so the products
+    // of each column and row are taken once, the source coordinates of a row are computed in a
+    // branch-free loop the compiler vectorises, and the source rows come from a table. Sums and
+    // rounding are those of the per-pixel formula, so the result is the same.
+    std::vector<double> ics(static_cast<size_t>(W)), isn(static_cast<size_t>(W));
+    for (int i = 0; i < W; ++i) {
+        const double di = i - iRotationAxis;
+        ics[size_t(i)] = di * cs;
+        isn[size_t(i)] = di * sn;
+    }
+    std::vector<const std::uint8_t*> rows(static_cast<size_t>(std::max(sh, 0)));
+    for (int y = 0; y < sh; ++y)
+        rows[size_t(y)] = src.constScanLine(y);
+    std::vector<int> si(static_cast<size_t>(W)), sj(static_cast<size_t>(W));
     for (int j = 0; j < H; ++j) {
         std::uint8_t* out = result.scanLine(j);
         const double dj = j - jRotationAxis;
-        for (int i = 0; i < W; ++i) {
-            const double di = i - iRotationAxis;
-            const int si = iRotationAxis + rint(di * cs - dj * sn);
-            const int sj = jRotationAxis + rint(di * sn + dj * cs);
-            if (si >= 0 && si < sw && sj >= 0 && sj < sh)
-                std::memcpy(out + 3 * i, src.constScanLine(sj) + 3 * si, 3);
-            else
+        const double jsn = dj * sn, jcs = dj * cs;
+        rowSources(ics.data(), isn.data(), jsn, jcs, iRotationAxis, jRotationAxis, W, si.data(),
+                   sj.data());
+        // At small angles neighbouring pixels mostly come from neighbouring source pixels of
+        // one row: such runs are copied in one piece.
+        for (int i = 0; i < W;) {
+            const int x = si[size_t(i)], y = sj[size_t(i)];
+            if (x >= 0 && x < sw && y >= 0 && y < sh) {
+                int k = i + 1;
+                while (k < W && sj[size_t(k)] == y && si[size_t(k)] == x + (k - i) &&
+                       si[size_t(k)] < sw)
+                    ++k;
+                std::memcpy(out + 3 * i, rows[size_t(y)] + 3 * x, size_t(3 * (k - i)));
+                i = k;
+            } else {
                 std::memcpy(out + 3 * i, edge, 3);
+                ++i;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -244,3 +245,42 @@ TEST(FloodFillSurface, FillsOnlyTheConnectedSurface) {
     FloodFillSurface(img, -1, 900, 0xFFFFFF, 0x000000);
     EXPECT_EQ(img, before);
 }
+
+namespace qp {
+namespace {
+
+// The rotation as defined pixel by pixel, for checking the fast one against it.
+QImage rotateByDefinition(const QImage& src, int ci, int cj, double a, std::uint32_t edge) {
+    QImage r(src.size(), QImage::Format_BGR888);
+    const double cs = std::cos(a), sn = std::sin(a);
+    for (int j = 0; j < r.height(); ++j)
+        for (int i = 0; i < r.width(); ++i) {
+            const int si = ci + int(std::nearbyint((i - ci) * cs - (j - cj) * sn));
+            const int sj = cj + int(std::nearbyint((i - ci) * sn + (j - cj) * cs));
+            std::uint8_t* o = r.scanLine(j) + 3 * i;
+            if (si >= 0 && si < src.width() && sj >= 0 && sj < src.height()) {
+                std::memcpy(o, src.constScanLine(sj) + 3 * si, 3);
+            } else {
+                o[0] = std::uint8_t(edge >> 16), o[1] = std::uint8_t(edge >> 8),
+                o[2] = std::uint8_t(edge);
+            }
+        }
+    return r;
+}
+
+TEST(RotateBitmapMethod, EqualsThePixelDefinitionAtAnyAngle) {
+    QImage src(301, 97, QImage::Format_BGR888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < src.height(); ++y)
+        for (int i = 0; i < 3 * src.width(); ++i)
+            src.scanLine(y)[i] = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    // Small tilts as after a scan, a half-pixel grid angle, a quarter turn, a negative one.
+    for (double a : {0.0, 0.0123, -0.0371, std::atan(0.5), std::numbers::pi / 2, -2.5}) {
+        QImage r = src.copy();
+        RotateBitmapMethod(src, r, 150, 40, a, 0x102030);
+        EXPECT_EQ(r, rotateByDefinition(src, 150, 40, a, 0x102030)) << a;
+    }
+}
+
+}  // namespace
+}  // namespace qp

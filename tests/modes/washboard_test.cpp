@@ -78,6 +78,16 @@ TEST(Washboard, SpanStartsAtTheFirstColumnWithBothLines) {
     EXPECT_DOUBLE_EQ(w.dx, 5580.0 / 4096);
 }
 
+TEST(Washboard, LengthsOutsideTheLineReadOnlyInsideIt) {
+    const LongLineArray a = waveLine(6400, 8, 50), s = flatLine();
+    for (std::int32_t L : {0, 1, 99, 100, 6401, 100000}) {
+        QImage dbmp(1280, 830, QImage::Format_BGR888);
+        double freq = 0, amp = 0;
+        EXPECT_GE(CalcWashbrettHSeg(dbmp, a, s, L, 0.01L, 0.99995L, freq, amp), 0) << L;
+        EXPECT_GE(CalcWashbrett(a, L, 0, kLevel, 100, 100, 50), 0) << L;
+    }
+}
+
 TEST(Washboard, CrestLinesAreDrawnOnTheProfile) {
     const std::int32_t L = kWaveSamples;
     const LongLineArray a = waveLine(L, 8, 50), s = flatLine();
