@@ -621,8 +621,8 @@ QString benchHelp() {
             head += " " + p.choices.join("|");
         else
             head += p.list ? " N,N,..." : (p.integer ? " N" : " X");
-        o << head.leftJustified(30) << " " << p.help;
-        if (!p.unit.isEmpty()) o << " [" << p.unit << "]";
+        if (!p.unit.isEmpty()) head += " [" + p.unit + "]";
+        o << head.leftJustified(34) << " " << p.help;
         if (!p.defaultValue.isEmpty()) o << " (default " << p.defaultValue << ")";
         o << "\n";
     };

@@ -514,12 +514,15 @@ TEST(BenchRollView, TrapezoidCorrectionUndoesTheRenderedDistortion) {
 
 TEST(BenchCaptureImage, CombinedImagesKeepTheRenderedProfile) {
     FrameRenderer r;
-    for (const char* mode : {"flute", "embossing", "calib-groove"}) {
+    for (const char* mode : {"flute", "embossing", "calib-groove", "crease"}) {
         SCOPED_TRACE(mode);
         const BenchSetup s = setupFor(mode);
         const BenchCapture c = renderCapture(s, r);
         const QImage img = captureImage(s, c);
-        ASSERT_EQ(img.size(), QSize(kFrameWidth, kCaptureHeight));
+        // A crease scan is stitched (its seams lie on the flat board, where the alignment on
+        // whole rows is exact); the other captures fill the capture buffer.
+        ASSERT_EQ(img.size(),
+                  s.isScan() ? QSize(scanLength(s.scan), 830) : QSize(kFrameWidth, kCaptureHeight));
         const std::vector<double> truth = outputLineRows(s, c);
         const Deviation d = levelDeviation(truth, centroidRows(img));
         EXPECT_LT(std::abs(d.mean), 0.05);
