@@ -1,6 +1,7 @@
 #pragma once
 // qualiprof-cli: each command registers itself from its own file.
 
+#include <QMap>
 #include <QStringList>
 #include <functional>
 
@@ -23,6 +24,13 @@ struct Registrar {
         registerCommand({name, summary, std::move(fn)});
     }
 };
+
+// Reads "--name value" pairs from args[first..]. Names listed in `own` go to `ownValues`
+// (the command's own options), every other name to `params`. Returns false with a message on a
+// stray argument, a missing value or a parameter given twice.
+bool parseNamedOptions(const QStringList& args, int first, const QStringList& own,
+                       QMap<QString, QString>* ownValues, QMap<QString, QString>* params,
+                       QString* error);
 
 // Writes one line to stdout and flushes it.
 void printLine(const QByteArray& line);

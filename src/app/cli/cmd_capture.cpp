@@ -53,20 +53,12 @@ int runCapture(const QStringList& args) {
     const QString benchMode = args[0];
     QMap<QString, QString> values;
     QString out, home = QDir::currentPath();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith("--") || a.size() < 3)
-            return fail(QString("unexpected argument '%1'").arg(a));
-        if (i + 1 >= args.size()) return fail(QString("%1 needs a value").arg(a));
-        const QString name = a.mid(2), value = args[++i];
-        if (name == "out")
-            out = value;
-        else if (name == "home")
-            home = value;
-        else if (values.contains(name))
-            return fail(QString("%1 given twice").arg(a));
-        else
-            values.insert(name, value);
+    {
+        QMap<QString, QString> own;
+        QString error;
+        if (!parseNamedOptions(args, 1, {"out", "home"}, &own, &values, &error)) return fail(error);
+        out = own.value("out");
+        home = own.value("home", home);
     }
     if (out.isEmpty()) return fail("give --out FILE.QPI");
     if (QFileInfo(out).suffix().toUpper() != QLatin1String("QPI"))

@@ -53,20 +53,13 @@ int run(const QStringList& args) {
     const QString modeName = args[0];
     QMap<QString, QString> values;
     QString out, framesDir;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith("--") || a.size() < 3)
-            return fail(QString("unexpected argument '%1'").arg(a));
-        if (i + 1 >= args.size()) return fail(QString("%1 needs a value").arg(a));
-        const QString name = a.mid(2), value = args[++i];
-        if (name == "out")
-            out = value;
-        else if (name == "frames")
-            framesDir = value;
-        else if (values.contains(name))
-            return fail(QString("%1 given twice").arg(a));
-        else
-            values.insert(name, value);
+    {
+        QMap<QString, QString> own;
+        QString error;
+        if (!parseNamedOptions(args, 1, {"out", "frames"}, &own, &values, &error))
+            return fail(error);
+        out = own.value("out");
+        framesDir = own.value("frames");
     }
     if (out.isEmpty() && framesDir.isEmpty()) return fail("give --out FILE.QPI or --frames DIR");
 

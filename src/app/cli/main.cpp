@@ -11,8 +11,38 @@ static QList<Command>& registry() {
     return r;
 }
 
-void registerCommand(const Command& c) { registry().append(c); }
-const QList<Command>& commands() { return registry(); }
+void registerCommand(const Command& c) {
+    registry().append(c);
+}
+const QList<Command>& commands() {
+    return registry();
+}
+
+bool parseNamedOptions(const QStringList& args, int first, const QStringList& own,
+                       QMap<QString, QString>* ownValues, QMap<QString, QString>* params,
+                       QString* error) {
+    for (int i = first; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith("--") || a.size() < 3) {
+            *error = QString("unexpected argument '%1'").arg(a);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QString("%1 needs a value").arg(a);
+            return false;
+        }
+        const QString name = a.mid(2), value = args[++i];
+        if (own.contains(name)) {
+            ownValues->insert(name, value);
+        } else if (params->contains(name)) {
+            *error = QString("%1 given twice").arg(a);
+            return false;
+        } else {
+            params->insert(name, value);
+        }
+    }
+    return true;
+}
 
 void printLine(const QByteArray& line) {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
