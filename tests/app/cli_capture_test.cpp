@@ -64,6 +64,25 @@ TEST(CliCapture, CapturesEachKindOfSampleThroughTheAcquisition) {
     }
 }
 
+// The capture analyses the frames it stitched; measuring the stored image must give the same
+// numbers, or a saved sample would not reproduce what the operator saw.
+TEST(CliCapture, WashboardCaptureMeasuresAsItsStoredImage) {
+    QTemporaryDir home;
+    const QString out = home.filePath("wb.QPI");
+    const CliRun cap = cli(home.path(), {"capture", "washboard", "--depth", "0.5", "--period", "9",
+                                         "--seed", "11", "--out", out});
+    ASSERT_EQ(cap.exitCode, 0) << cap.err.toStdString();
+    const CliRun mea = cli(home.path(), {"measure", out});
+    ASSERT_EQ(mea.exitCode, 0) << mea.err.toStdString();
+    const QJsonObject c = lastJsonLine(cap.out), m = lastJsonLine(mea.out);
+    ASSERT_TRUE(c.contains("wbe_px"));
+    EXPECT_GT(c.value("wbe_px").toDouble(), 0.0);
+    for (const char* key : {"scan_length", "base_m", "base_c", "wbe_px", "wbe", "wbe_text"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(c.value(key), m.value(key));
+    }
+}
+
 TEST(CliCapture, RefusesBadRequests) {
     QTemporaryDir home;
     const struct {

@@ -8,12 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTextStream>
 #include <QThread>
 
 #include "app/cli/cli.h"
+#include "app/cli/measure_output.h"
 #include "app/session.h"
 #include "app/session_camera.h"
 #include "core/sample_image.h"
@@ -118,13 +117,15 @@ int runCapture(const QStringList& args) {
     }
     // The values of the capture's own analysis, with the keys `measure` prints for the file.
     const int marker = int(s.capcreasetype);
-    QJsonObject r{{"command", "capture"},
-                  {"file", out},
-                  {"marker", marker},
-                  {"mode", modeName(marker)},
-                  {"unit", s.unitFormat().unitName()},
-                  {"frames", cam.acquisition().bmpcount}};
-    printLine(QJsonDocument(r).toJson(QJsonDocument::Compact));
+    MeasureRecord r;
+    r.set("command", "capture");
+    r.set("file", out);
+    r.set("marker", marker);
+    r.set("mode", modeName(marker));
+    r.set("unit", s.unitFormat().unitName());
+    r.set("frames", cam.acquisition().bmpcount);
+    if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, MeasureOptions{}, r);
+    printLine(r.toJsonLine());
     return 0;
 }
 
