@@ -3,6 +3,8 @@
 // sequences, exposure) implements it; until a camera is attached, NoCamera stands in.
 
 #include <QImage>
+#include <QObject>
+#include <functional>
 #include <span>
 
 namespace qp {
@@ -38,6 +40,12 @@ class CameraPort {
     virtual const QImage& bmpcap() const = 0;
     // The frames of the last capture (bmpscan[0..15]); a washboard or crease scan stitches 0..4.
     virtual std::span<const QImage> bmpscan() const { return {}; }
+    // Runs `then` once the snapshot button reads released, or after timeoutMs at the latest,
+    // with the event loop running meanwhile. A wait still open when the port goes is dropped.
+    virtual void whenKeyReleased(int timeoutMs, std::function<void()> then);
+
+  private:
+    QObject waits_;  // owns the poll timers of the waits above
 };
 
 // No camera: keeps the frame state so the workflow runs; nothing streams, the snapshot

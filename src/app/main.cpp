@@ -5,6 +5,7 @@
 #include "app/session_camera.h"
 #include "app/single_instance.h"
 #include "app/ui/main_window.h"
+#include "app/ui/settings_dialog.h"
 #include "device/ui/simulated_panel.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     // The instrument's camera when it is attached, else the simulated instrument (key CAMERA).
     qp::SessionCamera& camera = qp::SessionCamera::install(w.session());
     camera.simulated().setAutoOperator(true);
+    camera.fluteImgs = [&w] { return w.FrmSettings->FluteImgs(); };
     qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
     // A stored sample image named on the command line is measured once the window is ready.
     const QStringList files = app.arguments().mid(1);

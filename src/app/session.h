@@ -256,6 +256,7 @@ class MeasurementSession : public QObject, public TMainSettings {
     std::unique_ptr<SilentPrompts> silent_;
     std::unique_ptr<CameraPort> camera_;
     bool closeTimerEnabled_ = false;
+    int refreshSerial_ = 0;  // the Refresh whose button wait may still start the live view
 };
 
 // Shows the hourglass while an analysis runs; restores on every path.

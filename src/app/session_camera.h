@@ -52,6 +52,9 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void stopPreview() override { acq_.stopPreview(); }
     const QImage& bmpcap() const override { return acq_.bmpcap; }
     std::span<const QImage> bmpscan() const override { return acq_.bmpscan; }
+    void whenKeyReleased(int timeoutMs, std::function<void()> then) override {
+        acq_.whenKeyReleased(timeoutMs, std::move(then));
+    }
 
     // ---- AcquisitionHost ----
     TCREASETYPE creasetype() const override { return s_.creasetype; }

@@ -1,8 +1,5 @@
 // Refresh and Capture buttons and the dispatch of a finished capture to the mode's analysis.
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include "app/session.h"
 #include "core/image_ops.h"
 #include "core/numbers.h"
@@ -17,12 +14,13 @@ void MeasurementSession::RefreshbtnClick() {
     BRScrollbarChange();
     // Let the operator release the instrument's button first, so the release does not
     // trigger a capture; an unreadable button counts as pressed, hence the time limit.
-    QElapsedTimer t;
-    t.start();
-    while (camera_->CheckKey() != 0 && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    startLiveView();
-    emit viewChanged();
+    // A later Refresh or the end of the program supersedes this wait.
+    const int serial = ++refreshSerial_;
+    camera_->whenKeyReleased(1000, [this, serial] {
+        if (serial != refreshSerial_) return;
+        startLiveView();
+        emit viewChanged();
+    });
 }
 
 void MeasurementSession::CapturebtnClick() {

@@ -10,6 +10,7 @@ namespace qp {
 
 void MeasurementSession::Exit1Click() {
     AppActive = false;
+    ++refreshSerial_;  // a Refresh still waiting for the button must not restart the camera
     camera().setVideoStatus(videostatus::Idle);
     if (camera().exists()) {
         camera().stopPreview();
@@ -34,6 +35,7 @@ bool MeasurementSession::FormCloseQuery() {
 
 void MeasurementSession::FormClose() {
     AppActive = false;
+    ++refreshSerial_;
     if (bmpfree) {
         bmpfree = false;
         ibmp = QImage();

@@ -123,7 +123,9 @@ TEST(SessionCamera, LivePreviewShowsTheBandWithTheTargetMarks) {
         ASSERT_EQ(c.s.pbmp.size(), QSize(1280, k.rows));
         EXPECT_EQ(c.s.pbmp.pixelColor(5, 0).blue(), 292 / 8);  // from the band's top
         EXPECT_EQ(c.s.pbmp.pixelColor(5, 731).blue(), 1023 / 8);
-        if (k.rows > 732) EXPECT_EQ(c.s.pbmp.pixelColor(5, 732).blue(), 0);  // below the frame
+        if (k.rows > 732) {
+            EXPECT_EQ(c.s.pbmp.pixelColor(5, 732).blue(), 0);  // below the frame
+        }
         EXPECT_EQ(c.s.AnalyseImg.pixelColor(100, 180), QColor(0, 255, 255));
         EXPECT_EQ(c.s.AnalyseImg.pixelColor(640, 20) == QColor(0, 255, 255), k.centreMark);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "app/session.h"
 #include "core/inifile.h"
@@ -144,6 +147,56 @@ TEST(SessionCapture, CaptureButtonInResultStateOnlyReturnsToLiveView) {
     EXPECT_EQ(camera->captures, 1);
     EXPECT_TRUE(s.view.Taste);
     EXPECT_FALSE(s.MaxPrev);
+}
+
+// Refresh waits for the snapshot button to be let go (at most a second, also when it cannot be
+// read) before the live view starts, without blocking the window; Exit cancels the wait.
+TEST(SessionCapture, RefreshStartsTheLiveViewOnceTheButtonIsReleased) {
+    const struct {
+        const char* name;
+        int key;
+        bool releaseAt100ms;
+        bool exitDuringWait;
+        int liveAfterMs;  // -1: never
+    } cases[] = {
+        {"released", 0, false, false, 0},
+        {"held, then let go", 1, true, false, 100},
+        {"cannot be read", -1, false, false, 1000},
+        {"exit during the wait", 1, false, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasurementSession s;
+        auto cam = std::make_unique<FakeCamera>();
+        FakeCamera* camera = cam.get();
+        s.setCamera(std::move(cam));
+        camera->key = c.key;
+        QElapsedTimer t;
+        t.start();
+        s.RefreshbtnClick();
+        EXPECT_EQ(camera->refreshes, 1);
+        if (c.exitDuringWait) s.Exit1Click();
+        bool released = false;
+        // Past the one-second limit when the live view must never start.
+        const int deadline = c.liveAfterMs < 0 ? 1300 : 5000;
+        if (c.liveAfterMs == 0) {
+            EXPECT_EQ(camera->status, videostatus::StartLive);
+        }
+        while (camera->status != videostatus::StartLive && t.elapsed() < deadline) {
+            if (c.releaseAt100ms && !released && t.elapsed() >= 100) {
+                camera->key = 0;
+                released = true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        if (c.liveAfterMs < 0) {
+            EXPECT_EQ(camera->status, videostatus::Idle);
+        } else {
+            EXPECT_EQ(camera->status, videostatus::StartLive);
+            EXPECT_GE(t.elapsed(), c.liveAfterMs);
+        }
+    }
 }
 
 TEST(SessionCapture, DispatchBlackensTheWhiteSurroundAndRoutesByMode) {
