@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include "app/sounds.h"
+
 namespace qp {
 
 MeasurementSession::MeasurementSession(QObject* parent)
@@ -24,6 +26,8 @@ MeasurementSession::MeasurementSession(QObject* parent)
         return prompts().question(text, caption);
     };
     calStore.hooks.message = [this](const QString& text) { prompts().message(text); };
+    soundPlayer = [](const QString& name) { qp::PlayMySound(name); };
+    calStore.hooks.playSound = [this](const QString& name) { PlayMySound(name); };
 }
 
 MeasurementSession::~MeasurementSession() = default;
@@ -49,6 +53,12 @@ void MeasurementSession::setStatus(int panel, const QString& text) {
 
 void MeasurementSession::setProgress(int value) {
     view.progress = value;
+    emit viewChanged();
+}
+
+void MeasurementSession::setProgressColor(const QColor& colour) {
+    if (view.progressColor == colour) return;
+    view.progressColor = colour;
     emit viewChanged();
 }
 

@@ -14,10 +14,12 @@
 // session_washboard.cpp, session_flute.cpp, session_crease.cpp, session_roll.cpp,
 // session_exposure.cpp, session_statistics.cpp, session_calibration.cpp).
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/camera_port.h"
@@ -50,6 +52,7 @@ struct MainViewState {
     bool resImgVisible = false;
     bool materialVisible = true;
     int progress = 0;
+    QColor progressColor;  // of the gauge; invalid: the style's own
     std::array<QString, kStatusPanels> status;
     QString WBELabel;  // the washboard result as shown
     QString title = "QUALIPROF";
@@ -228,6 +231,12 @@ class MeasurementSession : public QObject, public TMainSettings {
     void showAnalysisImage();
     void setStatus(int panel, const QString& text);
     void setProgress(int value);
+    void setProgressColor(const QColor& colour);
+    // Plays a confirmation sound through soundPlayer (the command line switches it off).
+    void PlayMySound(const QString& name) {
+        if (soundPlayer) soundPlayer(name);
+    }
+    std::function<void(const QString&)> soundPlayer;
 
   signals:
     void viewChanged();

@@ -74,6 +74,8 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void BRScrollbarChange() override { s_.BRScrollbarChange(); }
     void setTaste(bool lit) override;
     void setProgress(int percent) override { s_.setProgress(percent); }
+    void setProgressColor(QColor c) override { s_.setProgressColor(c); }
+    void PlayMySound(const QString& name) override { s_.PlayMySound(name); }
     void setWBELabelText(const QString& text) override;
     void showMessage(int k) override;
 

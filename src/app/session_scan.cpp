@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/numbers.h"
 #include "core/scanline.h"
 
 namespace qp {
@@ -22,7 +23,10 @@ ScanLineSettings scanSettings(MeasurementSession& s) {
     if (s.WBEFilter > 0) st.WBFilerM = ReadWBFilerM(IniFile(s.cf_inifile));
     st.ImgRotate = s.ImgRotate;
     st.angle = s.ImgCalibration.angle;
-    st.progress = [&s](int percent, std::uint32_t) { s.setProgress(percent); };
+    st.progress = [&s](int percent, std::uint32_t colour) {
+        s.setProgressColor(colorFromBGR(colour));
+        s.setProgress(percent);
+    };
     return st;
 }
 

@@ -76,6 +76,12 @@ TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
     c.s.WashboardbtnClick();
     c.s.RefreshbtnClick();
     ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+    QStringList sounds;
+    c.s.soundPlayer = [&](const QString& name) { sounds.append(name); };
+    bool tealGauge = false;  // while frames are taken
+    QObject::connect(&c.s, &MeasurementSession::viewChanged, [&] {
+        tealGauge = tealGauge || c.s.view.progressColor == QColor(0, 192, 192);
+    });
     c.s.MaxPrev = true;
     c.s.CapturebtnClick();
     EXPECT_TRUE(c.s.view.Taste);
@@ -83,6 +89,9 @@ TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
     ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() < 5 && !c.s.MaxPrev; }));
     EXPECT_EQ(c.s.view.WBELabel.isEmpty(), false);
     EXPECT_EQ(c.cam->acquisition().bmpcount, 6);
+    EXPECT_EQ(sounds, QStringList{"OK"});
+    EXPECT_TRUE(tealGauge);
+    EXPECT_EQ(c.s.view.progressColor, QColor(Qt::black));  // the extraction's end
     // The five scan frames each show the line of light.
     ASSERT_EQ(c.cam->bmpscan().size(), 16u);
     for (int i = 0; i < 5; ++i) {

@@ -80,6 +80,7 @@ int runCapture(const QStringList& args) {
     MeasurementSession s;
     SilentPrompts prompts;
     s.setPrompts(&prompts);
+    s.soundPlayer = nullptr;  // no confirmation beeps from a command
     SessionCamera& cam = SessionCamera::install(s);
     cam.choiceOverride = CameraChoice::Simulated;
     SimulatedCamera& sim = cam.simulated();

@@ -371,6 +371,13 @@ void TFrmMain::syncView() {
     ResultPages->setCurrentIndex(int(v.page));
     ScanProgress->setVisible(v.progressVisible);
     ScanProgress->setValue(v.progress);
+    if (v.progressColor.isValid()) {
+        QPalette pal = ScanProgress->palette();
+        if (pal.color(QPalette::Highlight) != v.progressColor) {
+            pal.setColor(QPalette::Highlight, v.progressColor);
+            ScanProgress->setPalette(pal);
+        }
+    }
     ResImg->setVisible(v.resImgVisible);
     Panel8->setVisible(v.materialVisible);
     for (int i = 0; i < kStatusPanels; ++i)
