@@ -4,42 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <cmath>
-#include <numbers>
-#include <random>
 #include <vector>
 
 #include "core/scanline.h"
+#include "scan_images.h"
 
 namespace {
 
 constexpr int kW = 5680, kH = 830;
 const qp::SegmentArray kOffsets{1100, 1100, 1100, 1100, 1100};
 
-// A stitched scan: a washboard wave with a slight bow, a line about five rows wide, sensor
-// noise on the dark background.
+// A stitched scan: a washboard wave with a slight bow, sensor noise on the dark background.
 const QImage& stitchedScan() {
-    static const QImage img = [] {
-        QImage im(kW, kH, QImage::Format_BGR888);
-        std::mt19937 rng(42);
-        std::uniform_int_distribution<int> noise(0, 40);
-        for (int y = 0; y < kH; ++y) {
-            std::uint8_t* row = im.scanLine(y);
-            for (int i = 0; i < 3 * kW; ++i)
-                row[i] = std::uint8_t(noise(rng));
-        }
-        for (int x = 0; x < kW; ++x) {
-            const double centre = 420 + 6 * std::sin(2 * std::numbers::pi * x / 85.0) +
-                                  2e-6 * (x - 2840.0) * (x - 2840.0);
-            for (int y = int(centre) - 6; y <= int(centre) + 6; ++y) {
-                const double d = (y - centre) / 2.0;
-                const int v = int(240 * std::exp(-d * d)) + noise(rng);
-                std::uint8_t* p = im.scanLine(y) + 3 * x;
-                p[0] = p[1] = p[2] = std::uint8_t(std::min(255, v));
-            }
-        }
-        return im;
-    }();
+    static const QImage img = qpbench::noisyWaveScan(6, 85, 0, 42);
     return img;
 }
 

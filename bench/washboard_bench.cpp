@@ -7,39 +7,21 @@
 #include <QImage>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <utility>
 
 #include "app/session.h"
 #include "core/sample_image.h"
+#include "scan_images.h"
 
 namespace {
 
-constexpr int kW = 5680, kH = 830;
+constexpr int kW = 5680;
 
-// A stored scan as the instrument writes it: washboard waves on a slight bow, a line about five
-// rows wide, sensor noise, the mode and length markers. Decoding is not timed, so the pixels
-// are made here directly.
+// A stored scan as the instrument writes it: washboard waves on a slight bow, sensor noise, the
+// mode and length markers.
 const QImage& storedScan() {
     static const QImage img = [] {
-        QImage im(kW, kH, QImage::Format_BGR888);
-        std::mt19937 rng(7);
-        std::uniform_int_distribution<int> noise(0, 40);
-        for (int y = 0; y < kH; ++y) {
-            std::uint8_t* row = im.scanLine(y);
-            for (int i = 0; i < 3 * kW; ++i)
-                row[i] = std::uint8_t(noise(rng));
-        }
-        for (int x = 0; x < kW; ++x) {
-            const double centre = 420 + 5 * std::cos(2 * std::numbers::pi * x / 710.0) +
-                                  2e-6 * (x - 2840.0) * (x - 2840.0);
-            for (int y = int(centre) - 6; y <= int(centre) + 6; ++y) {
-                const double d = (y - centre) / 2.0;
-                const int v = int(240 * std::exp(-d * d)) + noise(rng);
-                std::uint8_t* p = im.scanLine(y) + 3 * x;
-                p[0] = p[1] = p[2] = std::uint8_t(std::min(255, v));
-            }
-        }
+        QImage im = qpbench::noisyWaveScan(5, 710, std::numbers::pi / 2, 7);
         qp::WriteModeMarker(im, qp::CR_WASHBOARD);
         qp::WriteScanLength(im, kW);
         return im;

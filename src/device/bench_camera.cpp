@@ -81,6 +81,17 @@ inline void putGray(uchar* p, uchar g) {
     p[0] = p[1] = p[2] = g;
 }
 
+// One lit pixel: the light with speckle, read and shot noise over the background, the noise
+// drawn from the pixel's own hash so a frame is the same for the same seed.
+inline void putLitPixel(uchar* p, const Tables& t, double light, double bg, double noise,
+                        double speckle, double shot, quint64 h) {
+    const double n1 = t.quantile[h & (kQuantiles - 1)];
+    const double n2 = t.quantile[(h >> 12) & (kQuantiles - 1)];
+    const double val =
+        bg + light * (1 + speckle * n1) + std::sqrt(noise * noise + shot * light) * n2;
+    putGray(p, toGray(val));
+}
+
 double gainFactor(int gain) {
     return std::pow(10.0, (gain - 32) / 200.0);
 }
@@ -250,12 +261,8 @@ void FrameRenderer::drawLine(uchar* bits, qsizetype bpl, const std::vector<doubl
             }
             const double light = A * p;
             if (light < 0.05) continue;
-            const quint64 h = hash64(seed + quint64(y) * kFrameWidth + quint64(c));
-            const double n1 = t.quantile[h & (kQuantiles - 1)];
-            const double n2 = t.quantile[(h >> 12) & (kQuantiles - 1)];
-            const double val =
-                bg + light * (1 + speckle * n1) + std::sqrt(noise * noise + shot * light) * n2;
-            putGray(bits + y * bpl + c * 3, toGray(val));
+            putLitPixel(bits + y * bpl + c * 3, t, light, bg, noise, speckle, shot,
+                        hash64(seed + quint64(y) * kFrameWidth + quint64(c)));
         }
     }
 }
@@ -283,12 +290,8 @@ void FrameRenderer::drawRollFace(uchar* bits, qsizetype bpl, const std::vector<d
             p *= fall[std::clamp(int(d), 0, kFall - 1)];
             const double light = A * p;
             if (light < 0.05) continue;
-            const quint64 h = hash64(seed + quint64(y) * kFrameWidth + quint64(c));
-            const double n1 = t.quantile[h & (kQuantiles - 1)];
-            const double n2 = t.quantile[(h >> 12) & (kQuantiles - 1)];
-            const double val =
-                bg + light * (1 + speckle * n1) + std::sqrt(noise * noise + shot * light) * n2;
-            putGray(bits + y * bpl + c * 3, toGray(val));
+            putLitPixel(bits + y * bpl + c * 3, t, light, bg, noise, speckle, shot,
+                        hash64(seed + quint64(y) * kFrameWidth + quint64(c)));
         }
     }
 }

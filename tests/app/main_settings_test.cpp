@@ -9,20 +9,13 @@
 #include "app/session.h"
 #include "app/user_prompts.h"
 #include "core/inifile.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 class MainSettingsTest : public ::testing::Test {
   protected:

@@ -10,20 +10,12 @@
 #include "app/session_camera.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::spinUntil;
 
 // A session in an empty home folder with the camera of the main window.
 struct CameraSession {

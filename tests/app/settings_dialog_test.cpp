@@ -17,20 +17,13 @@
 
 #include "app/user_prompts.h"
 #include "core/inifile.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::readAll;
+using test::writeAll;
 
 class SettingsDialogTest : public ::testing::Test {
   protected:

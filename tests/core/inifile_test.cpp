@@ -7,20 +7,16 @@
 #include <QTemporaryDir>
 #include <limits>
 #include <random>
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
+// A missing file reads as a marker, so "missing" and "empty" differ in the expectations.
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return test::readAll(path, "<missing>");
 }
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::writeAll;
 
 // A file with the things hand-edited and damaged files hold: a comment, a key before any
 // section, spaces, quotes, garbage, a line without "=", duplicates and a second section of the

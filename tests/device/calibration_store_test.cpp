@@ -7,20 +7,13 @@
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 // A home folder with its configuration file, and a store wired to scripted answers.
 class CalStore : public ::testing::Test {

@@ -9,22 +9,14 @@
 #include "device/fake_host.h"
 #include "device/simulated_camera.h"
 #include "device/virtual_bench.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
 
-using test::FakeHost;
+using test::spinUntil;
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::FakeHost;
 
 // The simulated instrument at full speed with an operator who presses at once.
 class SimulatedCameraTest : public ::testing::Test {
