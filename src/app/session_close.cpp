@@ -1,8 +1,8 @@
 // Exit and the close protocol: a close is refused while the camera streams and retried by the
 // window's 500 ms close timer until the camera has stopped.
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "app/session.h"
 
@@ -12,15 +12,23 @@ void MeasurementSession::Exit1Click() {
     AppActive = false;
     ++refreshSerial_;  // a Refresh still waiting for the button must not restart the camera
     camera().setVideoStatus(videostatus::Idle);
-    if (camera().exists()) {
-        camera().stopPreview();
-        // A camera that never reports the stop must not keep the program from ending.
-        QElapsedTimer t;
-        t.start();
-        while (camera().previewing() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (camera().exists()) camera().stopPreview();
+    if (!camera().exists() || !camera().previewing()) {
+        emit closeRequested();
+        return;
     }
-    emit closeRequested();
+    // The window closes once the camera reports the preview stopped; one that never does must
+    // not keep the program from ending.
+    auto* poll = new QTimer(this);
+    QElapsedTimer clock;
+    clock.start();
+    connect(poll, &QTimer::timeout, this, [this, poll, clock] {
+        if (camera().previewing() && clock.elapsed() < 5000) return;
+        poll->stop();
+        poll->deleteLater();
+        emit closeRequested();
+    });
+    poll->start(20);
 }
 
 bool MeasurementSession::FormCloseQuery() {

@@ -243,6 +243,34 @@ TEST(SessionClose, RefusedWhileStreamingThenAllowed) {
     EXPECT_TRUE(s.FormCloseQuery());
 }
 
+// Exit closes the window once the camera has stopped streaming, without blocking meanwhile.
+TEST(SessionClose, ExitWaitsForTheCameraToStop) {
+    MeasurementSession s;
+    auto cam = std::make_unique<FakeCamera>();
+    FakeCamera* camera = cam.get();
+    s.setCamera(std::move(cam));
+    int closes = 0;
+    QObject::connect(&s, &MeasurementSession::closeRequested, [&] { ++closes; });
+
+    s.Exit1Click();  // not streaming: at once
+    EXPECT_EQ(closes, 1);
+
+    camera->status = videostatus::Live;
+    camera->ignoreStops = 1;  // keeps streaming after the stop request
+    s.Exit1Click();
+    EXPECT_EQ(closes, 1);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(closes, 1);
+    camera->status = videostatus::Idle;
+    while (closes < 2 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(closes, 2);
+    EXPECT_FALSE(s.AppActive);
+}
+
 class SessionStartup : public ::testing::Test {
   protected:
     void SetUp() override {
