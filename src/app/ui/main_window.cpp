@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -95,7 +96,10 @@ TFrmMain::TFrmMain(QWidget* parent)
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
-    resize(1440, 980);
+    // The bench's screen size, or less on a smaller screen.
+    QSize start(1440, 980);
+    if (const QScreen* sc = screen()) start = start.boundedTo(sc->availableGeometry().size());
+    resize(start);
 }
 
 TFrmMain::~TFrmMain() {

@@ -39,6 +39,9 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     layout->addWidget(sampleLabel);
     SampleBox = new QComboBox(this);
     SampleBox->setObjectName("SampleBox");
+    // The long descriptions must not widen the panel beyond a small screen; the list shows them.
+    SampleBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SampleBox->setMinimumContentsLength(24);
     for (const bench::BenchMode& m : bench::benchModes())
         SampleBox->addItem(QString("%1 - %2").arg(m.name, m.summary), m.name);
     layout->addWidget(SampleBox);
