@@ -126,13 +126,17 @@ bool SimulatedCamera::setFlip(bool on) {
 
 int SimulatedCamera::getSnapshotState(int& state) {
     if (!open_) return -1;
-    state = button_ ? 1 : 0;
+    // A press is read at least once, however short: a key tap is shorter than a frame, the
+    // time between two reads of the button.
+    state = button_ || pressUnread_ ? 1 : 0;
+    pressUnread_ = false;
     return 0;
 }
 
 void SimulatedCamera::setButton(bool pressed) {
     if (button_ == pressed) return;
     button_ = pressed;
+    if (pressed) pressUnread_ = true;
     emit buttonChanged(pressed);
 }
 

@@ -102,6 +102,7 @@ class SimulatedCamera : public Camera {
     bool previewing_ = false;
     bool pending_ = false;
     bool button_ = false;
+    bool pressUnread_ = false;  // pressed since the button was last read
     bool autoOperator_ = false;
     int pressAfterMs_ = 400;
     int pressGeneration_ = 0;

@@ -65,6 +65,12 @@ TEST_F(SimulatedCameraTest, OpensLikeTheInstrumentCameraWithItsControls) {
     sim.setButton(true);
     EXPECT_EQ(acq.CheckKey(), 1);
     sim.setButton(false);
+    EXPECT_EQ(acq.CheckKey(), 0);
+    // A tap between two reads is still seen, once.
+    sim.setButton(true);
+    sim.setButton(false);
+    EXPECT_EQ(acq.CheckKey(), 1);
+    EXPECT_EQ(acq.CheckKey(), 0);
     EXPECT_FALSE(sim.setShutterSpeed(19));  // outside the camera's table: refused
     EXPECT_FALSE(sim.setAGC(221));
     EXPECT_EQ(sim.exposure().shutter, 6);
