@@ -26,7 +26,7 @@ MeasurementSession::MeasurementSession(QObject* parent)
         return prompts().question(text, caption);
     };
     calStore.hooks.message = [this](const QString& text) { prompts().message(text); };
-    soundPlayer = [](const QString& name) { qp::PlayMySound(name); };
+    soundPlayer = &qp::PlayMySound;
     calStore.hooks.playSound = [this](const QString& name) { PlayMySound(name); };
 }
 

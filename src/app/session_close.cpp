@@ -1,9 +1,7 @@
 // Exit and the close protocol: a close is refused while the camera streams and retried by the
 // window's 500 ms close timer until the camera has stopped.
 
-#include <QElapsedTimer>
-#include <QTimer>
-
+#include "app/poll_wait.h"
 #include "app/session.h"
 
 namespace qp {
@@ -13,22 +11,11 @@ void MeasurementSession::Exit1Click() {
     ++refreshSerial_;  // a Refresh still waiting for the button must not restart the camera
     camera().setVideoStatus(videostatus::Idle);
     if (camera().exists()) camera().stopPreview();
-    if (!camera().exists() || !camera().previewing()) {
-        emit closeRequested();
-        return;
-    }
     // The window closes once the camera reports the preview stopped; one that never does must
     // not keep the program from ending.
-    auto* poll = new QTimer(this);
-    QElapsedTimer clock;
-    clock.start();
-    connect(poll, &QTimer::timeout, this, [this, poll, clock] {
-        if (camera().previewing() && clock.elapsed() < 5000) return;
-        poll->stop();
-        poll->deleteLater();
-        emit closeRequested();
-    });
-    poll->start(20);
+    whenDoneOrTimeout(
+        this, [this] { return !camera().exists() || !camera().previewing(); }, 5000,
+        [this] { emit closeRequested(); });
 }
 
 bool MeasurementSession::FormCloseQuery() {

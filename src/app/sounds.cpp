@@ -8,9 +8,14 @@
 
 namespace qp {
 
+namespace {
+
+// The program's folder + name + ".wav".
 QString soundFile(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".wav"));
 }
+
+}  // namespace
 
 void PlayMySound(const QString& name) {
     const QString path = soundFile(name);

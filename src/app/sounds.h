@@ -5,8 +5,6 @@
 
 namespace qp {
 
-// The file a sound name plays: the program's folder + name + ".wav".
-QString soundFile(const QString& name);
 // Plays the sound at once and returns; a new sound replaces one still playing. A missing file,
 // or a machine without sound output, plays nothing and says nothing.
 void PlayMySound(const QString& name);
