@@ -29,7 +29,7 @@ TEST(GridTableWidget, ShowsTextsMarksAndRowsOfItsTable) {
     w.showTable(t);
     EXPECT_EQ(w.item(0, 0)->text(), "0.76");
     EXPECT_EQ(w.item(0, 0)->data(Qt::UserRole + 1).value<QColor>(), QColor(Qt::red));
-    EXPECT_FALSE(w.item(0, 1)->data(Qt::UserRole + 1).value<QColor>().isValid());
+    EXPECT_FALSE(w.item(1, 0)->data(Qt::UserRole + 1).value<QColor>().isValid());
 
     t.setRowCount(9);
     t.setText(0, 8, "1.00");
