@@ -87,10 +87,14 @@ bool GetSingleFaced(const QImage& abmp, const TRectI& aRect, std::int32_t filter
                 roundEven32(10.0L * (long double)sy[size_t(i)] / (long double)sw[size_t(i)]);
         }
     }
-    if (!lit) {
-        aCrease.aLine.fill(0);
+    // No flute: the record stays cleared (the brightness factor is kept, as after a measurement).
+    auto notFound = [&aCrease] {
+        const double F = aCrease.F;
+        ClearRilloxMess(aCrease);
+        aCrease.F = F;
         return false;
-    }
+    };
+    if (!lit) return notFound();
     FeatureLine& L = aCrease.aLine;
 
     // 5. Usable range.
@@ -128,11 +132,7 @@ bool GetSingleFaced(const QImage& abmp, const TRectI& aRect, std::int32_t filter
             }
         }
     }
-    if (seed < 0) {
-        // No flute: the record keeps no positions and no height.
-        aCrease.aLine.fill(0);
-        return false;
-    }
+    if (seed < 0) return notFound();
     std::int32_t cl = seed, cr = seed;
     while (L[size_t(cl)] < m && cl > 100)
         --cl;
@@ -168,6 +168,10 @@ bool GetSingleFaced(const QImage& abmp, const TRectI& aRect, std::int32_t filter
     };
     aCrease.lpos = valley(cl - 2, -1, cl);
     aCrease.rpos = valley(cr + 2, +1, cr);
+    // The crest and the valleys must lie where the camera saw the line: positions made of
+    // columns without light (a few bright specks in a dark image) are no flute.
+    for (std::int32_t x : {aCrease.maxpos, aCrease.lpos, aCrease.rpos})
+        if (x < x0 || x > x1 || sw[size_t(x - x0)] == 0) return notFound();
 
     // 11. Valley line (tenths per column).
     const double yl = L[size_t(aCrease.lpos)], yr = L[size_t(aCrease.rpos)];

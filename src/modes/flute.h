@@ -23,9 +23,9 @@ struct TRectI {
 TRectI FluteRect(const QImage& img);
 
 // Fills aCrease (cleared by the caller) from channel ch of a 24-bit image. Returns false when no
-// flute is found (no lit column, or no crest in columns 541..740): aCrease then keeps no
-// positions, its profile cleared and its height 0. filter, top and a are accepted for the
-// caller's sake and not used.
+// flute is found (no lit column, no crest in columns 541..740, or a crest or valley in a column
+// without light): aCrease then stays cleared, without positions, profile or height. filter, top and
+// a are accepted for the caller's sake and not used.
 bool GetSingleFaced(const QImage& abmp, const TRectI& aRect, std::int32_t filter, std::int32_t top,
                     std::int32_t ch, double a, TRilloxMess& aCrease);
 
