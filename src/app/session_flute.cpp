@@ -6,21 +6,17 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
 #include "core/settings_keys.h"
 #include "modes/flute.h"
+#include "results/result_labels.h"
+#include "results/statistics.h"
 
 namespace qp {
 
 namespace {
-
-QString measResult(int k, const char* designed) {
-    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
-    return LanguageText(QStringLiteral("MEASRESULT"), k);
-}
 
 // A reference value as the flute panel shows it: empty when the table gives none.
 QString refText(const TUnitFormat& f, double mm) {
@@ -29,34 +25,19 @@ QString refText(const TUnitFormat& f, double mm) {
 
 const QColor kOut = Qt::red;
 
-// The picture's grey background with white lines `step` rows apart about row 180.
-void ClearFluteBackground(QPainter& canvas, double step) {
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(QColor(220, 220, 220));
-    canvas.drawRect(0, 0, 300, 200);
-    if (step != 0) {
-        canvas.setPen(QPen(Qt::white, 1));
-        for (int j = -40; j <= 40; ++j) {
-            const int y = int(roundEven(180 - step * j));
-            canvas.drawLine(0, y, 300, y);
-        }
-    }
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setPen(Qt::black);
-}
-
 }  // namespace
 
 void MeasurementSession::InitSFGrid(bool all) {
     GridTable& g = flute.SFGrid;
     g.setText(0, 0, unitFormat().unitName());
     g.setText(1, 0, QStringLiteral("Act"));
-    g.setText(0, 1, measResult(10, "Flute Height"));
-    g.setText(0, 2, measResult(11, "Flute Pitch"));
-    g.setText(0, 3, measResult(12, "Flutes") + PerLengthSuffix(Units));
+    g.setText(0, 1, MeasResultText(10));
+    g.setText(0, 2, MeasResultText(11));
+    g.setText(0, 3, MeasResultText(12) + PerLengthSuffix(Units));
     g.clearColumn(1, 1);
-    if (all) ClearRilloxMess(OldCrease);
+    initSFStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeSingleFaced() {
@@ -76,8 +57,8 @@ void MeasurementSession::AnalyzeSingleFaced() {
     DrawFluteOverlay(AnalyseImg, *CapActCR, DebugOn);
     ShowFluteResult(*CapActCR, true);
     // The statistics series takes only a flute that was found.
-    if (found && fluteStatisticsHook) fluteStatisticsHook();
-    RedrawFlutePicture();
+    if (found && stats.SFStatActive) SFAddStatistik();
+    RedrawResImg();
     setProgressColor(Qt::black);
     setProgress(100);
     emit imageChanged();
@@ -229,7 +210,7 @@ void MeasurementSession::FluteUnitsChanged() {
     if (GFluteRef >= 0 && flute.FluteNamesIndex == GFluteRef) FluteNamesBxChange(GFluteRef);
     InitSFGrid(false);
     if (creasetype == CR_FLUTE && !CapActCR->cleared) ShowFluteResult(*CapActCR, true);
-    RedrawFlutePicture();
+    RedrawResImg();
 }
 
 void MeasurementSession::ShowFlute(QImage& canvas, bool isPDF) {
@@ -251,18 +232,9 @@ void MeasurementSession::ShowFlute(QImage& canvas, bool isPDF) {
                            f.StrUnitsMM(GetWidth(ImgCalibration, ValleyDistance(OldCrease)));
     }
     QPainter p(&canvas);
-    CImgf = 2;
-    ClearFluteBackground(p, FlutePictureSpacing(GRillox.height, ImgCalibration.PixelPerInch));
+    ClearResImg(p, 180, FlutePictureSpacing(GRillox.height, ImgCalibration.PixelPerInch));
     pic.CImgf = CImgf;
     DrawFlutePicture(p, pic);
-}
-
-void MeasurementSession::RedrawFlutePicture() {
-    if (creasetype != CR_FLUTE) return;
-    if (MyResImg.isNull()) MyResImg = QImage(300, 200, QImage::Format_BGR888);
-    MyResImg.fill(QColor(220, 220, 220));
-    ShowFlute(MyResImg, false);
-    emit imageChanged();
 }
 
 }  // namespace qp

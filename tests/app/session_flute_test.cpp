@@ -120,6 +120,17 @@ TEST_F(SessionFlute, MaterialThicknessIsAddedInTheDisplayUnitAndJudged) {
     EXPECT_TRUE(s.flute.SFGrid.text(0, 3).endsWith("/Ft."));
 }
 
+TEST_F(SessionFlute, AToleranceTheTableDoesNotGiveIsNoLimit) {
+    s.fluteRef.DIN55468_1btnClick();
+    s.ReferencebtnClick();
+    ASSERT_TRUE(s.chooseFlute("N*"));  // 0.6 mm, no tolerances
+    EXPECT_EQ(s.flute.FHTolEdit, "");
+    TRilloxMess r = measured(0.9);
+    s.ShowFluteResult(r, true);
+    EXPECT_FALSE(mark(1).isValid());
+    EXPECT_FALSE(mark(2).isValid());
+}
+
 TEST_F(SessionFlute, ZeroValleyDistanceLeavesPitchCellsEmptyAndThePitchAsItWas) {
     TRilloxMess r = measured(1.0, 500);
     s.ShowFluteResult(r, true);

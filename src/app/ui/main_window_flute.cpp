@@ -4,12 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include "app/ui/main_window.h"
 #include "app/ui/settings_dialog.h"
 #include "references/ui/ref_window.h"
+#include "results/ui/grid_table_widget.h"
 
 namespace qp {
 
@@ -30,18 +30,6 @@ void setList(QComboBox* box, const QStringList& items, int index, const QString&
 
 void setField(QLineEdit* e, const QString& text) {
     if (e->text() != text) e->setText(text);
-}
-
-// A GridTable's column 1 (the current values) with its marks: red text on white when marked.
-void showResultColumn(QTableWidget* w, const GridTable& g) {
-    for (int r = 0; r < g.rowCount() && r < w->rowCount(); ++r) {
-        QTableWidgetItem* item = w->item(r, 1);
-        if (!item || r == 0) continue;
-        item->setText(g.text(1, r));
-        const QColor mark = g.mark(1, r);
-        item->setForeground(mark.isValid() ? QBrush(mark) : w->palette().text());
-        item->setBackground(mark.isValid() ? QBrush(Qt::white) : w->palette().base());
-    }
 }
 
 }  // namespace
@@ -101,7 +89,7 @@ void TFrmMain::syncFlute() {
     setField(MTHEdit, f.MTHEdit);
     setField(WBERefEdit, f.WBERefEdit);
     setField(WBETolEdit, f.WBETolEdit);
-    showResultColumn(SFGrid, f.SFGrid);
+    SFGrid->showTable(f.SFGrid);
 }
 
 }  // namespace qp
