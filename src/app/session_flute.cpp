@@ -108,10 +108,8 @@ void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
 
 void MeasurementSession::markSFGrid() {
     GridTable& g = flute.SFGrid;
-    // A reference or tolerance the table does not give (an empty field) is never a limit.
     auto out = [&](int row, const QString& ref, const QString& tol) {
-        return GFluteRef >= 0 && !ref.trimmed().isEmpty() && !tol.trimmed().isEmpty() &&
-               OutOfTolerance(g.text(1, row), ref, tol);
+        return GFluteRef >= 0 && OutOfTolerance(g.text(1, row), ref, tol);
     };
     g.setMark(1, 1, out(1, flute.FHEdit, flute.FHTolEdit) ? kOut : QColor());
     g.setMark(1, 2, out(2, flute.FPEdit, flute.FPTolEdit) ? kOut : QColor());

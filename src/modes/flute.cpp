@@ -214,6 +214,12 @@ int AutoFluteIndex(const TStandard& t, double heightMm) {
     return i;
 }
 
+bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol) {
+    if (value.trimmed().isEmpty() || ref.trimmed().isEmpty() || tol.trimmed().isEmpty())
+        return false;
+    return std::fabs(GetVal(value) - GetVal(ref)) > GetVal(tol);
+}
+
 void DrawFluteOverlay(QImage& canvas, const TRilloxMess& r, bool all) {
     if (r.cleared || canvas.isNull()) return;
     for (int offset = 0; offset <= 1; ++offset)

@@ -41,6 +41,11 @@ double ValleyDistance(const TRilloxMess& r);
 // heightMm; the index it stops at.
 int AutoFluteIndex(const TStandard& t, double heightMm);
 
+// The judgement of a shown value against a shown reference and tolerance (display texts, a
+// comma read as a point): out when |value - ref| > tol, exactly at the limit is in. Nothing is
+// out while any of the three is empty (a value the table does not give is never a limit).
+bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol);
+
 // The measured profile over the analysis image (teal, two pixels thick); with `all` the valley
 // line, the valley positions and the crest column as well.
 void DrawFluteOverlay(QImage& canvas, const TRilloxMess& r, bool all);

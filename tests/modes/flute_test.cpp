@@ -75,6 +75,15 @@ TEST(FluteAuto, WalkStopsAtTheNearerNeighbour) {
     EXPECT_EQ(AutoFluteIndex(mixed, 1.0), 0);
 }
 
+TEST(FluteJudgement, OutOnlyBeyondTheTolerance) {
+    EXPECT_FALSE(OutOfTolerance("2.500", "2.250", "0.250"));
+    EXPECT_TRUE(OutOfTolerance("2.501", "2.250", "0.250"));
+    EXPECT_TRUE(OutOfTolerance(" 1.999", "2.250", "0.250"));
+    EXPECT_FALSE(OutOfTolerance("2,4", "2.250", "0.250"));
+    EXPECT_FALSE(OutOfTolerance("", "2.250", "0.250"));
+    EXPECT_FALSE(OutOfTolerance("0.700", "0.600", ""));  // no tolerance given: no limit
+}
+
 QImage image(int w = 1280, int h = 830) {
     QImage img(w, h, QImage::Format_BGR888);
     img.fill(Qt::black);
