@@ -24,11 +24,13 @@
 #include <memory>
 
 #include "app/camera_port.h"
+#include "app/flute_panel.h"
 #include "app/image_marks.h"
 #include "app/main_settings.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
+#include "references/flute_reference.h"
 #include "results/statistics.h"
 #include "results/units.h"
 
@@ -217,7 +219,30 @@ class MeasurementSession : public QObject, public TMainSettings {
     void ShowWBEValue();
     // The display unit, decimals and image scale in force, for every text of a length.
     TUnitFormat unitFormat() const { return {Units, digits, ImgCalibration.PixelPerInch}; }
+    // Single-face flute mode (session_flute.cpp).
     void AnalyzeSingleFaced();
+    void ShowFluteResult(TRilloxMess& rec, bool redraw);
+    void FluteNamesBxChange(int index);
+    void WBEFlutelistChange(int index);
+    void FindFluteChange(bool on);
+    // The flute of the table in force with this name (false when there is none).
+    bool chooseFlute(const QString& name);
+    void InitSFRefGrid();
+    void InitWBERefList();
+    // The flute picture into MyResImg (nothing while the record is cleared).
+    void ShowFlute(QImage& canvas, bool isPDF);
+    // The reference button: the flute lists from the table in force, no flute chosen.
+    void ReferencebtnClick();
+    // Start-up: the file named by FLUTEREF (if any) and the flute lists.
+    void LoadStartFluteRef();
+    // The display unit changed: reference fields, grid and picture in the new unit.
+    void FluteUnitsChanged();
+    // The height and pitch cells marked red when out of the chosen flute's tolerance.
+    void markSFGrid();
+
+    // The flute table in force and its reference grid; the flute page's lists, fields, grid.
+    FluteReference fluteRef;
+    TFlutePanel flute;
     void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
     void AnalyzeRoll();
     void ShowEmbossingImage();

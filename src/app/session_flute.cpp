@@ -1,10 +1,40 @@
-// Single-face flute mode as the session runs it: result grid and the analysis of dbmp.
+// Single-face flute mode as the session runs it: the analysis of dbmp, the result grid SFGrid
+// with its tolerance marks, the flute lists and the chosen flute's reference fields, and the
+// flute picture.
+
+#include <QPainter>
 
 #include "app/session.h"
+#include "core/inifile.h"
+#include "core/numbers.h"
+#include "core/numeric.h"
+#include "core/profile.h"
+#include "core/settings_keys.h"
+#include "modes/flute.h"
+#include "results/result_labels.h"
+#include "results/statistics.h"
 
 namespace qp {
 
+namespace {
+
+// A reference value as the flute panel shows it: empty when the table gives none.
+QString refText(const TUnitFormat& f, double mm) {
+    return mm > 0 ? f.StrRefmm2Units(mm).trimmed() : QString();
+}
+
+const QColor kOut = Qt::red;
+
+}  // namespace
+
 void MeasurementSession::InitSFGrid(bool all) {
+    GridTable& g = flute.SFGrid;
+    g.setText(0, 0, unitFormat().unitName());
+    g.setText(1, 0, QStringLiteral("Act"));
+    g.setText(0, 1, MeasResultText(10));
+    g.setText(0, 2, MeasResultText(11));
+    g.setText(0, 3, MeasResultText(12) + PerLengthSuffix(Units));
+    g.clearColumn(1, 1);
     initSFStatistics(all);
     emit gridsChanged();
     RedrawResImg();
@@ -15,6 +45,194 @@ void MeasurementSession::AnalyzeSingleFaced() {
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
+    setProgressColor(Qt::blue);
+    setProgress(0);
+
+    // The filter slider's position, as the analysis is handed it (it does not use it).
+    const std::int32_t filter = (10 - FilterTB) * 5 + 16;
+    const bool found =
+        GetSingleFaced(dbmp, FluteRect(dbmp), filter, 160, 0, ImgCalibration.angle, *ActCR);
+
+    showAnalysisImage();
+    DrawFluteOverlay(AnalyseImg, *CapActCR, DebugOn);
+    ShowFluteResult(*CapActCR, true);
+    // The statistics series takes only a flute that was found.
+    if (found && stats.SFStatActive) SFAddStatistik();
+    RedrawResImg();
+    setProgressColor(Qt::black);
+    setProgress(100);
+    emit imageChanged();
+    emit analysisShown();
+}
+
+void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
+    InitSFGrid(false);
+    GridTable& g = flute.SFGrid;
+    const TUnitFormat f = unitFormat();
+    if (rec.cleared) {
+        // No flute found: no value is shown and none is kept.
+        GRillox.height = 0;
+        GRillox.beadwidth = 0;
+        setStatus(2, QStringLiteral("No flute found"));
+        markSFGrid();
+        return;
+    }
+    setStatus(2, QString());
+    GRillox.height = double(GetDepth(ImgCalibration, true, rec.h));
+    // The material thickness shown for the chosen flute is part of the height; the camera sees
+    // only the medium's surface.
+    IniFile(cf_inifile).writeText(keys::MATTH.section, keys::MATTH.key, flute.MTHEdit);
+    if (!flute.MTHEdit.trimmed().isEmpty()) GRillox.height += f.UnitsVal(GetVal(flute.MTHEdit));
+    g.setText(1, 1, f.StrUnits(GRillox.height));
+
+    if (rec.rpos != rec.lpos) {
+        GRillox.beadwidth = GetWidth(ImgCalibration, ValleyDistance(rec));
+        g.setText(1, 2, f.StrUnits(GRillox.beadwidth));
+        if (GRillox.beadwidth > 0 && ImgCalibration.PixelPerInch > 0)
+            g.setText(
+                1, 3,
+                f.StrPerMeter(1000 / (GRillox.beadwidth * 25.4 / ImgCalibration.PixelPerInch)));
+    }
+
+    if (flute.FindFlute && ImgCalibration.PixelPerInch > 0) {
+        const double hm = GRillox.height * 25.4 / ImgCalibration.PixelPerInch;
+        const int i = AutoFluteIndex(fluteRef.CFLUTES, hm);
+        if (i < flute.FluteNamesBx.size()) {
+            flute.FluteNamesIndex = i;
+            FluteNamesBxChange(i);
+        }
+    }
+    markSFGrid();
+    if (redraw) emit gridsChanged();
+}
+
+void MeasurementSession::markSFGrid() {
+    GridTable& g = flute.SFGrid;
+    auto out = [&](int row, const QString& ref, const QString& tol) {
+        return GFluteRef >= 0 && OutOfTolerance(g.text(1, row), ref, tol);
+    };
+    g.setMark(1, 1, out(1, flute.FHEdit, flute.FHTolEdit) ? kOut : QColor());
+    g.setMark(1, 2, out(2, flute.FPEdit, flute.FPTolEdit) ? kOut : QColor());
+}
+
+void MeasurementSession::FluteNamesBxChange(int index) {
+    GFluteRef = index;
+    const TUnitFormat f = unitFormat();
+    if (index >= 0 && index < flute.FluteNamesBx.size() - 1 && index < kMaxFlutes) {
+        const TFLUTE& fl = fluteRef.CFLUTES.Ref[size_t(index)];
+        flute.FluteNamesIndex = index;
+        flute.FluteNamesText = fl.name;
+        flute.FHEdit = refText(f, fl.values[F_HEIGHT]);
+        flute.FHTolEdit = refText(f, fl.values[F_HTOL]);
+        flute.FPEdit = refText(f, fl.values[F_PITCH]);
+        flute.FPTolEdit = refText(f, fl.values[F_PTOL]);
+        flute.MTHEdit = refText(f, fl.values[F_M]);
+        flute.FPMEdit = fl.values[F_FPM] > 0 ? f.StrPerMeter(fl.values[F_FPM]) : QString();
+    } else {
+        flute.FHEdit.clear();
+        flute.FHTolEdit.clear();
+        flute.FPEdit.clear();
+        flute.FPTolEdit.clear();
+        flute.MTHEdit.clear();
+        flute.FPMEdit.clear();
+        flute.FluteNamesText.clear();
+        flute.FluteNamesIndex = -1;
+        GFluteRef = -1;
+    }
+    markSFGrid();
+    emit gridsChanged();
+}
+
+void MeasurementSession::WBEFlutelistChange(int index) {
+    GFluteRef = index;
+    if (index < 0 || index >= flute.WBEFlutelist.size()) {
+        GFluteRef = -1;
+        flute.WBEFlutelistIndex = -1;
+        flute.WBEFlutelistText.clear();
+        flute.WBERefEdit.clear();
+        flute.WBETolEdit.clear();
+    } else {
+        const TFLUTE& fl = fluteRef.CFLUTES.Ref[size_t(index)];
+        flute.WBEFlutelistIndex = index;
+        flute.WBEFlutelistText = fl.name;
+        flute.WBERefEdit = QString::number(fl.values[F_WBE], 'f', 3);
+        flute.WBETolEdit = QString::number(fl.values[F_WBE_TOL], 'f', 3);
+    }
+    emit gridsChanged();
+}
+
+void MeasurementSession::FindFluteChange(bool on) {
+    flute.FindFlute = on;
+    emit gridsChanged();
+}
+
+bool MeasurementSession::chooseFlute(const QString& name) {
+    const int i = int(FluteNames(fluteRef.CFLUTES).indexOf(name));
+    if (i < 0) return false;
+    flute.FluteNamesIndex = i;
+    FluteNamesBxChange(i);
+    return true;
+}
+
+void MeasurementSession::InitSFRefGrid() {
+    flute.FluteNamesBx = FluteNames(fluteRef.CFLUTES);
+    flute.FluteNamesBx.append(QStringLiteral("none"));
+    FluteNamesBxChange(-1);
+}
+
+void MeasurementSession::InitWBERefList() {
+    flute.WBEFlutelist = FluteNames(fluteRef.CFLUTES);
+    WBEFlutelistChange(-1);
+}
+
+void MeasurementSession::ReferencebtnClick() {
+    fluteRef.setFormat(unitFormat());
+    InitSFRefGrid();
+    InitWBERefList();
+}
+
+void MeasurementSession::LoadStartFluteRef() {
+    fluteRef.setFormat(unitFormat());
+    const QString path = IniFile(cf_inifile)
+                             .readText(keys::FLUTEREF.section, keys::FLUTEREF.key,
+                                       keys::FLUTEREF.textDefault, keys::FLUTEREF.size);
+    const QString msg = fluteRef.LoadFluteRef(path, cf_inifile);
+    fluteRef.InitSFGrid();
+    InitSFRefGrid();
+    InitWBERefList();
+    if (!msg.isEmpty()) prompts().message(msg);
+}
+
+void MeasurementSession::FluteUnitsChanged() {
+    fluteRef.setFormat(unitFormat());
+    if (GFluteRef >= 0 && flute.FluteNamesIndex == GFluteRef) FluteNamesBxChange(GFluteRef);
+    InitSFGrid(false);
+    if (creasetype == CR_FLUTE && !CapActCR->cleared) ShowFluteResult(*CapActCR, true);
+    RedrawResImg();
+}
+
+void MeasurementSession::ShowFlute(QImage& canvas, bool isPDF) {
+    if (GCRMessPos.cleared) return;
+    const TUnitFormat f = unitFormat();
+    TFlutePicture pic;
+    pic.current = &GCRMessPos;
+    pic.heightPx = GRillox.height;
+    pic.pitchPx = GRillox.beadwidth;
+    pic.heightText = f.StrUnitsMM(GRillox.height);
+    pic.pitchText = f.StrUnitsMM(GRillox.beadwidth);
+    pic.PixelPerInch = ImgCalibration.PixelPerInch;
+    pic.ZFaktor = ImgCalibration.ZFaktor;
+    if (HistOn && OldCrease.maxpos != 0 && !OldCrease.cleared) {
+        pic.previous = &OldCrease;
+        double old = double(GetDepth(ImgCalibration, true, OldCrease.h));
+        if (!flute.MTHEdit.trimmed().isEmpty()) old += f.UnitsVal(GetVal(flute.MTHEdit));
+        pic.previousText = f.StrUnitsMM(old) + QStringLiteral("  ") +
+                           f.StrUnitsMM(GetWidth(ImgCalibration, ValleyDistance(OldCrease)));
+    }
+    QPainter p(&canvas);
+    ClearResImg(p, 180, FlutePictureSpacing(GRillox.height, ImgCalibration.PixelPerInch));
+    pic.CImgf = CImgf;
+    DrawFlutePicture(p, pic);
 }
 
 }  // namespace qp

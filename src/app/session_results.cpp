@@ -30,6 +30,14 @@ void MeasurementSession::ClearResImg(QPainter& canvas, double base, double step)
 void MeasurementSession::RedrawResImg() {
     GSLine.fill(0);
     switch (creasetype) {
+        case CR_FLUTE: {
+            // The flute picture draws only over a measured flute; otherwise the background.
+            QPainter p(&MyResImg);
+            ClearResImg(p, 180, 0);
+            p.end();
+            ShowFlute(MyResImg, false);
+            break;
+        }
         default:
             // Modes without a result picture draw nothing.
             break;

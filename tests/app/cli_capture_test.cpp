@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -81,6 +82,38 @@ TEST(CliCapture, WashboardCaptureMeasuresAsItsStoredImage) {
         SCOPED_TRACE(key);
         EXPECT_EQ(c.value(key), m.value(key));
     }
+}
+
+TEST(CliCapture, FluteCaptureMeasuresAsItsStoredImageAndIsJudged) {
+    QTemporaryDir home;
+    const QString out = home.filePath("f.QPI");
+    const CliRun cap = cli(home.path(), {"capture", "flute", "--flute", "F", "--out", out});
+    ASSERT_EQ(cap.exitCode, 0) << cap.err.toStdString();
+    const CliRun mea = cli(home.path(), {"measure", "--profile", out});
+    ASSERT_EQ(mea.exitCode, 0) << mea.err.toStdString();
+    const QJsonObject c = lastJsonLine(cap.out), m = lastJsonLine(mea.out);
+    EXPECT_GT(c.value("height_px").toDouble(), 0.0);
+    for (const char* key :
+         {"height_px", "pitch_px", "flutes_per_m", "height", "pitch", "flute", "record"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(c.value(key), m.value(key));
+    }
+    EXPECT_TRUE(m.value("flute").isNull());
+    EXPECT_EQ(m.value("profile").toArray().size(), 1281);
+    EXPECT_FALSE(m.contains("judged"));
+
+    // The nominal "F" flute, chosen: its material is added and both values are within.
+    const CliRun judged = cli(home.path(), {"measure", "--flute", "F", out});
+    ASSERT_EQ(judged.exitCode, 0) << judged.err.toStdString();
+    const QJsonObject j = lastJsonLine(judged.out);
+    EXPECT_EQ(j.value("flute").toString(), "F");
+    EXPECT_NEAR(j.value("height").toDouble(), m.value("height").toDouble() + 0.07, 1e-9);
+    EXPECT_EQ(j.value("judged").toObject().value("pitch").toString(), "in");
+    // "AUTO" picks the flute nearest the height seen (0.65 mm without material: "G", 0.55).
+    const QJsonObject a = lastJsonLine(cli(home.path(), {"measure", "--auto", out}).out);
+    EXPECT_EQ(a.value("flute").toString(), "G");
+    EXPECT_TRUE(a.value("judged").isObject());
+    EXPECT_EQ(cli(home.path(), {"measure", "--flute", "nope", out}).exitCode, 2);
 }
 
 TEST(CliCapture, RefusesBadRequests) {

@@ -21,10 +21,15 @@ namespace qp::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series] FILE...\n"
+    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series]\n"
+    "                             [--flute NAME] [--auto] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
-    "  --profile    add the long profile and its smoothed line (JSON only)\n"
+    "  --profile    add the long profile and its smoothed line, or the flute profile\n"
+    "               (JSON only)\n"
     "  --csv        one CSV row per file, header first, instead of JSON lines\n"
+    "  --flute NAME flute images: choose this flute of the table in force (its material\n"
+    "               thickness is added, height and pitch are judged: \"judged\")\n"
+    "  --auto       flute images: tick \"AUTO\", the flute nearest the height is chosen\n"
     "  --series     measure the files (all of one mode) into one statistics series and\n"
     "               print it after the files: {\"series\":{\"mode\",\"count\",\"stored\", per\n"
     "               quantity {\"mean\",\"max\",\"min\",\"std\"} in pixels and \"text\" as "
@@ -59,6 +64,14 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.csv = true;
         } else if (a == QLatin1String("--series")) {
             o.series = true;
+        } else if (a == QLatin1String("--flute")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                error = QStringLiteral("--flute needs the name of a flute");
+                return false;
+            }
+            o.measure.flute = args[++i];
+        } else if (a == QLatin1String("--auto")) {
+            o.measure.autoFlute = true;
         } else {
             error = QStringLiteral("unknown option %1").arg(a);
             return false;
@@ -166,6 +179,14 @@ int runMeasure(const QStringList& args) {
         QDir::setCurrent(startDir);
         return 1;
     }
+    if (!o.measure.flute.isEmpty() && !s.chooseFlute(o.measure.flute)) {
+        err << "qualiprof-cli measure: no flute " << o.measure.flute << " in the table "
+            << s.fluteRef.CFLUTES.Name << " (" << FluteNames(s.fluteRef.CFLUTES).join(", ")
+            << ")\n";
+        QDir::setCurrent(startDir);
+        return 2;
+    }
+    if (o.measure.autoFlute) s.FindFluteChange(true);
 
     const QList<CsvColumn> columns = allCsvColumns();
     if (o.csv) {

@@ -42,7 +42,9 @@ struct CsvColumn {
 };
 
 struct MeasureOptions {
-    bool profile = false;  // add the long profile arrays
+    bool profile = false;    // add the long profile arrays
+    QString flute;           // a flute of the table in force chosen before measuring
+    bool autoFlute = false;  // "AUTO": the flute nearest each measured height is chosen
 };
 
 // The values one or more stored modes add to the record after the file has been measured.

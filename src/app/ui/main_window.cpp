@@ -93,6 +93,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 
     connectSession();
     buildSettingsDialog();
+    buildReferenceWindow();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
@@ -171,8 +172,8 @@ void TFrmMain::buildMenus() {
     RollManual1 = Help1->addAction(tr("ROLL Manual"));
 
     // Commands whose windows are not part of this program version yet.
-    for (QAction* a : {Reference1, FullScreen, Calibrate1, Verify1, VerifyScale1, Connect1, Info1,
-                       Manual1, RollManual1})
+    for (QAction* a :
+         {FullScreen, Calibrate1, Verify1, VerifyScale1, Connect1, Info1, Manual1, RollManual1})
         a->setEnabled(false);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
@@ -231,6 +232,7 @@ void TFrmMain::buildToolBar() {
         {&Capturebtn, "Capturebtn", tr("Capture"), "capture"},
         {&Loadbtn, "Loadbtn", tr("Load"), "load"},
         {&Savebtn, "Savebtn", tr("Save"), "save"},
+        {&Referencebtn, "Referencebtn", tr("Reference"), "reference"},
     };
     for (const ToolButton& t : tools) {
         auto* b = new QToolButton(bar);
@@ -241,7 +243,7 @@ void TFrmMain::buildToolBar() {
         b->setMinimumWidth(70);
         bar->addWidget(b);
         *t.button = b;
-        if (t.button == &Capturebtn) bar->addSeparator();
+        if (t.button == &Capturebtn || t.button == &Savebtn) bar->addSeparator();
     }
     connect(Refreshbtn, &QToolButton::clicked, this, [this] { session_.RefreshbtnClick(); });
     connect(Capturebtn, &QToolButton::clicked, this, [this] { session_.CapturebtnClick(); });

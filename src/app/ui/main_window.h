@@ -35,6 +35,7 @@ namespace qp {
 class GridTableWidget;
 class ImageView;
 class QtPrompts;
+class TFrmRef;
 class TFrmSettings;
 
 class TFrmMain : public QMainWindow {
@@ -104,7 +105,7 @@ class TFrmMain : public QMainWindow {
     // The statistics grids show the session's engine tables (main_window_stats.cpp).
     GridTableWidget* WBEStatGrid = nullptr;
     GridTableWidget* WBEStatResGrid = nullptr;
-    QTableWidget* SFGrid = nullptr;
+    GridTableWidget* SFGrid = nullptr;
     GridTableWidget* SFStat = nullptr;
     QTableWidget* SetupGrid = nullptr;
     GridTableWidget* SetupStat = nullptr;
@@ -126,6 +127,21 @@ class TFrmMain : public QMainWindow {
     QLabel* RollFName = nullptr;
     QLabel* RollFHLabel = nullptr;
     QLabel* RollFPLabel = nullptr;
+    // The flute page's reference fields and the washboard page's WBE reference.
+    QCheckBox* FindFlute = nullptr;
+    QLineEdit* FHEdit = nullptr;
+    QLineEdit* FHTolEdit = nullptr;
+    QLineEdit* FPEdit = nullptr;
+    QLineEdit* FPTolEdit = nullptr;
+    QLineEdit* FPMEdit = nullptr;
+    QLineEdit* MTHEdit = nullptr;
+    QLineEdit* WBERefEdit = nullptr;
+    QLineEdit* WBETolEdit = nullptr;
+    // The reference window (created with the window, shown by the reference button).
+    TFrmRef* FrmRef = nullptr;
+    QToolButton* Referencebtn = nullptr;
+    // Shows the reference window without waiting and rebuilds the flute lists.
+    void ReferencebtnClick();
     // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
     QList<QPair<int, QPushButton*>> statButtons;
     // The series buttons and count label of each measuring page (indexed by ResultPage).
@@ -184,6 +200,9 @@ class TFrmMain : public QMainWindow {
     void connectImageView();
     void syncStatistics();
     void connectSession();
+    // main_window_flute.cpp: the reference window and the flute page's lists, fields and grid.
+    void buildReferenceWindow();
+    void syncFlute();
 
     void syncView();
     void syncImage();

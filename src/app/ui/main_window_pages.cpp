@@ -297,9 +297,11 @@ QWidget* TFrmMain::buildWashboardPage() {
     rf->addWidget(WBFluteRefLabel, 0, 0);
     rf->addWidget(WBEFlutelist, 0, 1, 1, 3);
     rf->addWidget(new QLabel(QStringLiteral("WBE:"), ref), 1, 0);
-    rf->addWidget(readOnlyField(ref), 1, 1);
+    WBERefEdit = readOnlyField(ref);
+    WBETolEdit = readOnlyField(ref);
+    rf->addWidget(WBERefEdit, 1, 1);
     rf->addWidget(new QLabel(QStringLiteral("+"), ref), 1, 2);
-    rf->addWidget(readOnlyField(ref), 1, 3);
+    rf->addWidget(WBETolEdit, 1, 3);
     rf->setColumnStretch(4, 1);
     left->addWidget(ref);
     left->addWidget(statButtonRow(ResultPage::Washboarding));
@@ -323,7 +325,7 @@ QWidget* TFrmMain::buildFlutePage() {
     auto* row = new QHBoxLayout(page);
 
     auto* grids = new QVBoxLayout();
-    SFGrid = makeGrid(page, "SFGrid", 2, 4, true, 165);
+    SFGrid = new GridTableWidget(page, "SFGrid", 2, 4, 165);
     SFStat = new GridTableWidget(page, "SFStat", 4, 4);
     SFStat->setWrappedHeaderRow(36);
     grids->addWidget(SFGrid);
@@ -338,27 +340,33 @@ QWidget* TFrmMain::buildFlutePage() {
     FluteNamesBx = new QComboBox(ref);
     FluteNamesBx->setObjectName("FluteNamesBx");
     FluteNamesBx->setMinimumWidth(110);
-    auto* autoPick = new QCheckBox(QStringLiteral("AUTO"), ref);
-    autoPick->setEnabled(false);
+    FindFlute = new QCheckBox(QStringLiteral("AUTO"), ref);
+    FindFlute->setObjectName("FindFlute");
     rf->addWidget(FluteNamesLabel, 0, 0);
     rf->addWidget(FluteNamesBx, 0, 1, 1, 2);
-    rf->addWidget(autoPick, 0, 3);
+    rf->addWidget(FindFlute, 0, 3);
     FluteHeightLabel = new QLabel(ref);
     FlutePitchLabel = new QLabel(ref);
     FlutesPMLabel = new QLabel(ref);
     MatThLabel = new QLabel(ref);
+    FHEdit = readOnlyField(ref);
+    FHTolEdit = readOnlyField(ref);
+    FPEdit = readOnlyField(ref);
+    FPTolEdit = readOnlyField(ref);
+    FPMEdit = readOnlyField(ref);
+    MTHEdit = readOnlyField(ref);
     rf->addWidget(FluteHeightLabel, 1, 0);
-    rf->addWidget(readOnlyField(ref), 1, 1);
+    rf->addWidget(FHEdit, 1, 1);
     rf->addWidget(new QLabel(QStringLiteral("\u00b1"), ref), 1, 2, Qt::AlignRight);
-    rf->addWidget(readOnlyField(ref), 1, 3);
+    rf->addWidget(FHTolEdit, 1, 3);
     rf->addWidget(FlutePitchLabel, 2, 0);
-    rf->addWidget(readOnlyField(ref), 2, 1);
+    rf->addWidget(FPEdit, 2, 1);
     rf->addWidget(new QLabel(QStringLiteral("\u00b1"), ref), 2, 2, Qt::AlignRight);
-    rf->addWidget(readOnlyField(ref), 2, 3);
+    rf->addWidget(FPTolEdit, 2, 3);
     rf->addWidget(FlutesPMLabel, 3, 0);
-    rf->addWidget(readOnlyField(ref), 3, 1);
+    rf->addWidget(FPMEdit, 3, 1);
     rf->addWidget(MatThLabel, 4, 0);
-    rf->addWidget(readOnlyField(ref), 4, 1);
+    rf->addWidget(MTHEdit, 4, 1);
     rf->setRowStretch(5, 1);
     rf->setColumnStretch(4, 1);
     row->addWidget(ref, 2);
@@ -473,7 +481,8 @@ void TFrmMain::buildPages() {
 void TFrmMain::InitGridLabels() {
     const QString unitName = UnitName(session_.Units);
     const QString perLength = measResult(12) + PerLengthSuffix(session_.Units);
-    for (QTableWidget* g : {SFGrid, RollGrid}) {
+    // The flute grid's captions are the engine table's (InitSFGrid).
+    for (QTableWidget* g : {RollGrid}) {
         setCell(g, 0, 0, unitName);
         setCell(g, 0, 1, QStringLiteral("Act"));
         setCell(g, 1, 0, measResult(10));

@@ -169,6 +169,14 @@ QIcon toolIcon(const QString& name) {
         folder.lineTo(42, 38);
         folder.closeSubpath();
         p.drawPath(folder);
+    } else if (name == QLatin1String("reference")) {
+        // A table of nominal values.
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8, 8, 32, 32));
+        p.setPen(QPen(kInk, 2));
+        for (int y : {17, 25, 33})
+            p.drawLine(QPointF(8, y), QPointF(40, y));
+        p.drawLine(QPointF(19, 8), QPointF(19, 40));
     }
     p.end();
     return QIcon(pm);
