@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "app/camera_port.h"
+#include "app/crease_page.h"
 #include "app/main_settings.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
@@ -211,6 +212,16 @@ class MeasurementSession : public QObject, public TMainSettings {
     TUnitFormat unitFormat() const { return {Units, digits, ImgCalibration.PixelPerInch}; }
     void AnalyzeSingleFaced();
     void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
+    // Crease page (session_crease.cpp): result grid, result picture, standards, tolerances.
+    TCreasePage crease;
+    void ShowCreaseResult();
+    void ShowCrease();
+    void OpenDatabase();
+    void InitRefList(int aIndex);
+    bool CheckTolCrease();
+    void StandardIDComboChange(int index);
+    // The crease, flute or roll result of the captured record into its grid.
+    void ShowCorrugatedCreasingResult();
     void AnalyzeRoll();
     void ShowEmbossingImage();
     // Result grids (Part of the result presentation; the widgets follow gridsChanged()).
@@ -244,6 +255,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void languageChanged();
     void imageChanged();
     void gridsChanged();
+    // The crease standards or the standard list changed (StandardIDCombo).
+    void standardsChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
     void analysisShown();
     // The live view returns: the image view scrolls to the top.

@@ -15,9 +15,10 @@ namespace qp::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] FILE...\n"
+    "usage: qualiprof-cli measure [--home DIR] [--profile] [--standard ID] [--csv] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line (JSON only)\n"
+    "  --standard ID  judge crease results against this crease standard of the database\n"
     "  --csv        one CSV row per file, header first, instead of JSON lines\n";
 
 struct Options {
@@ -44,6 +45,12 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.home = args[++i];
         } else if (a == QLatin1String("--profile")) {
             o.measure.profile = true;
+        } else if (a == QLatin1String("--standard")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--standard needs a standard ID");
+                return false;
+            }
+            o.measure.standard = args[++i];
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
         } else {

@@ -54,6 +54,8 @@ class TFrmMain : public QMainWindow {
     void SetLanguage();
     // The result grids in the current unit and language.
     void InitGridLabels();
+    void showCreaseGrid();
+    void showStandardList();
 
     // ---- controls (names as the operator's manual and the other windows know them) -------
     // Mode buttons, one group: one is down.

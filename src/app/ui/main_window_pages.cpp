@@ -387,6 +387,8 @@ QWidget* TFrmMain::buildCreasePage() {
     StandardList->setMinimumWidth(160);
     stdRow->addWidget(StandardIDLabel);
     stdRow->addWidget(StandardList, 1);
+    connect(StandardList, &QComboBox::activated, this,
+            [this](int index) { session_.StandardIDComboChange(index); });
     right->addLayout(stdRow);
     SetupStat = makeGrid(page, "SetupStat", 4, 6, false);
     right->addWidget(SetupStat);
@@ -481,13 +483,7 @@ void TFrmMain::InitGridLabels() {
         setCell(g, 2, 0, measResult(11));
         setCell(g, 3, 0, perLength);
     }
-    setCell(SetupGrid, 0, 0, unitName);
-    setCell(SetupGrid, 0, 1, QStringLiteral("Act"));
-    setCell(SetupGrid, 1, 0, measResult(13));
-    setCell(SetupGrid, 2, 0, measResult(14));
-    setCell(SetupGrid, 3, 0, measResult(14) + QStringLiteral(" 2"));
-    setCell(SetupGrid, 4, 0, measResult(15));
-    setCell(SetupGrid, 5, 0, measResult(16));
+    showCreaseGrid();
     for (QTableWidget* g : {WBEStatResGrid, SFStat, SetupStat, RollStat})
         for (int c = 0; c < 4; ++c)
             setCell(g, 0, c, measResult(6 + c));
@@ -504,6 +500,30 @@ void TFrmMain::InitGridLabels() {
     RollFName->setText(lang("ROLLREF", 7, "Flute"));
     RollFHLabel->setText(lang("ROLLREF", 8, "Flute Height"));
     RollFPLabel->setText(lang("ROLLREF", 9, "Flute Pitch"));
+}
+
+// The crease result grid as the session holds it, marks drawn as text colour on white.
+void TFrmMain::showCreaseGrid() {
+    const GridTable& t = session_.crease.SetupGrid;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        for (int c = 0; c < t.colCount(); ++c) {
+            QTableWidgetItem* item = SetupGrid->item(r, c);
+            if (!item) continue;
+            item->setText(t.text(c, r));
+            if (c < t.fixedCols() || r < t.fixedRows()) continue;
+            const QColor mark = t.mark(c, r);
+            item->setForeground(mark.isValid() ? QBrush(mark) : SetupGrid->palette().text());
+            item->setBackground(mark.isValid() ? QBrush(Qt::white) : SetupGrid->palette().base());
+        }
+    }
+}
+
+// StandardIDCombo: the session's list and selection.
+void TFrmMain::showStandardList() {
+    const QSignalBlocker block(StandardList);
+    StandardList->clear();
+    StandardList->addItems(session_.crease.StandardIDCombo);
+    StandardList->setCurrentIndex(session_.crease.StandardIDIndex);
 }
 
 }  // namespace qp
