@@ -5,19 +5,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 
 #include "modes/crease_tolerance.h"
 #include "references/crease_standards.h"
 #include "results/grid_table.h"
 
 namespace qp {
-
-// Means of the crease series in calibrated pixels (cavity in calibrated square pixels).
-struct TCreaseStatMeans {
-    double HStatAV = 0, WStatAV = 0, W2StatAV = 0, SStatAV = 0, CStatAV = 0;
-};
 
 struct TCreasePage {
     // Result grid: column 0 captions, column 1 "Act" and the current measurement, rows 1..5.
@@ -39,13 +32,6 @@ struct TCreasePage {
                    ? StandardIDCombo[StandardIDIndex]
                    : QString();
     }
-
-    // The crease statistics series: whether its input is on, adding the current result, and
-    // its means (none while it is empty). Set by the statistics; unset, nothing is added and
-    // no mean is judged.
-    std::function<bool()> StatActive;
-    std::function<void()> AddStatistik;
-    std::function<std::optional<TCreaseStatMeans>()> StatMeans;
 };
 
 }  // namespace qp

@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "modes/crease.h"
-#include "results/result_picture.h"
 
 namespace qp {
 
@@ -31,9 +31,9 @@ void MeasurementSession::InitSetupGrid(bool all) {
     g.setText(0, 5, text(16, "Cavity"));
     g.clearColumn(1, 1);
     crease.SetupCellTol = WhiteCreaseRows();
-    if (all) ClearRilloxMess(OldCrease);
-    if (creasetype == CR_CREASE) ShowCrease();
+    initCreaseStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m,
@@ -50,10 +50,9 @@ void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length,
     showAnalysisImage();
     ShowCorrugatedCreasingResult();
     // A scan without a crease adds nothing to the series.
-    if (!ActCR->cleared && crease.StatActive && crease.StatActive() && crease.AddStatistik)
-        crease.AddStatistik();
+    if (!ActCR->cleared && stats.StatActive) AddStatistik();
     CheckTolCrease();
-    ShowCrease();
+    RedrawResImg();
     setProgressColor(colorFromBGR(colors::clBlack));
     setProgress(100);
 }
@@ -78,22 +77,22 @@ void MeasurementSession::ShowCreaseResult() {
     g.setText(1, 2, f.StrUnits1(v.beadwidth));
     g.setText(1, 3, f.StrUnits1(v.beadwidth2));
     g.setText(1, 4, f.StrUnits(v.symmetry));
-    g.setText(1, 5, StrCavity(f, v.Cavity));
+    g.setText(1, 5, f.StrCavity(v.Cavity));
     emit gridsChanged();
 }
 
 void MeasurementSession::ShowCrease() {
+    if (MyResImg.isNull()) return;
+    QPainter g(&MyResImg);
+    ClearResImg(g, 30, ImgCalibration.PixelPerInch * 1.5 / 254);
     TCreasePicture p;
     p.current = ActCR;
     p.previous = HistOn ? &OldCrease : nullptr;
-    const bool series = crease.StatActive && crease.StatActive();
-    p.spine = series ? &SpineLine : nullptr;
+    p.spine = stats.StatActive ? &SpineLine : nullptr;
     p.spinemax = Spinemax;
     p.ZFaktor = ImgCalibration.ZFaktor;
-    p.CImgf = GetCImgf();
-    p.PixelPerInch = ImgCalibration.PixelPerInch;
-    qp::ShowCrease(MyResImg, p, false);
-    emit imageChanged();
+    p.CImgf = CImgf;
+    qp::ShowCrease(g, p, false);
 }
 
 void MeasurementSession::OpenDatabase() {
@@ -144,12 +143,11 @@ bool MeasurementSession::CheckTolCrease() {
                 JudgeCrease(inMm(GRillox.height, GRillox.beadwidth, GRillox.beadwidth2,
                                  GRillox.symmetry, GRillox.Cavity),
                             *s, checks);
-            if (crease.StatMeans) {
-                if (const auto a = crease.StatMeans())
-                    crease.SetupStatTol = JudgeCrease(
-                        inMm(a->HStatAV, a->WStatAV, a->W2StatAV, a->SStatAV, a->CStatAV), *s,
-                        checks);
-            }
+            if (stats.StatCount > 0)
+                crease.SetupStatTol =
+                    JudgeCrease(inMm(stats.HStat.AV, stats.WStat.AV, stats.W2Stat.AV,
+                                     stats.SStat.AV, stats.CStat.AV),
+                                *s, checks);
         }
     }
     // The result grid carries its marks; the statistics grid reads SetupStatTol.

@@ -1,7 +1,11 @@
-// The result of the captured record into the grid of its mode: one function per mode, in that
-// mode's session file.
+// The results of the result pages: the captured record into the grid of its mode, and the result
+// picture's background and redraw. Each mode adds its case to the dispatches from its own
+// session file.
+
+#include <QPainter>
 
 #include "app/session.h"
+#include "core/numbers.h"
 
 namespace qp {
 
@@ -14,6 +18,38 @@ void MeasurementSession::ShowCorrugatedCreasingResult() {
             // The flute and roll results are written by their own modes.
             break;
     }
+}
+
+void MeasurementSession::ClearResImg(QPainter& canvas, double base, double step) {
+    CImgf = 2;
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(QColor(220, 220, 220));
+    canvas.drawRect(0, 0, 300, 200);
+    if (step != 0) {
+        canvas.setPen(QPen(Qt::white, 1));
+        for (int j = -40; j <= 40; ++j) {
+            const int y = int(roundEven(base - step * j));
+            canvas.drawLine(0, y, 300, y);
+        }
+    }
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(Qt::black);
+    QFont font = canvas.font();
+    font.setPointSize(9);
+    canvas.setFont(font);
+}
+
+void MeasurementSession::RedrawResImg() {
+    GSLine.fill(0);
+    switch (creasetype) {
+        case CR_CREASE:
+            ShowCrease();
+            break;
+        default:
+            // Modes without a result picture draw nothing.
+            break;
+    }
+    emit resImgChanged();
 }
 
 }  // namespace qp

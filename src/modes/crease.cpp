@@ -10,7 +10,6 @@
 #include "core/numeric.h"
 #include "core/profile.h"
 #include "modes/crease_tolerance.h"
-#include "results/result_picture.h"
 
 namespace qp {
 
@@ -269,18 +268,6 @@ TCreaseValues CreaseValues(const TRilloxMess& r, const TImgCalibration& cal) {
     return v;
 }
 
-double CavityInUnits(const TUnitFormat& f, double areaPx2) {
-    return areaPx2 * f.ValUnits(1);
-}
-
-QString StrCavity(const TUnitFormat& f, double areaPx2) {
-    return f.StrUnits2(CavityInUnits(f, areaPx2));
-}
-
-double CavityMm2(const TUnitFormat& f, double areaPx2) {
-    return areaPx2 * f.Valmm(1) * f.Valmm(1);
-}
-
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2) {
     const double k = f.Units / kMmPerInch;
     const int decimals = f.unit() == DisplayUnit::inch ? 6 : f.unit() == DisplayUnit::mil ? 1 : 3;
@@ -294,7 +281,7 @@ double GetPermm2Units2(const TUnitFormat& f, const QString& text) {
 
 TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v) {
     return {f.Valmm(v.height), f.Valmm(v.beadwidth), f.Valmm(v.beadwidth2), f.Valmm(v.symmetry),
-            CavityMm2(f, v.Cavity)};
+            f.CavityMm2(v.Cavity)};
 }
 
 void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& r, std::int32_t length, long double m,
@@ -408,11 +395,10 @@ void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREA
     g.drawLine(pt(r.maxpos, 0), pt(r.maxpos, 512));
 }
 
-void ShowCrease(QImage& aCanvas, const TCreasePicture& p, bool isPDF) {
-    ClearResImg(aCanvas, 30, p.PixelPerInch * 1.5 / 254);
+void ShowCrease(QPainter& g, const TCreasePicture& p, bool isPDF) {
     if (!p.current || p.current->cleared) return;
     const long double e = p.ZFaktor != 0 ? 0.5L / p.ZFaktor * 0.1L * p.CImgf / 2 : 0;
-    QPainter g(&aCanvas);
+    g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
     auto curve = [&](const FeatureLine& line, std::int32_t centre, const TRilloxMess& ref,
                      bool tilt, const QPen& pen) {
@@ -438,6 +424,7 @@ void ShowCrease(QImage& aCanvas, const TCreasePicture& p, bool isPDF) {
         curve(p.previous->aLine, p.previous->maxpos, *p.previous, true,
               QPen(colorFromBGR(colors::clRed), 1));
     if (p.spine) curve(*p.spine, p.spinemax, cur, false, QPen(colorFromBGR(kAqua), 1));
+    g.restore();
 }
 
 }  // namespace qp

@@ -9,6 +9,7 @@
 // Columns outside 0 .. length - 1 have no value: they end a walk and are left out of a sum.
 
 #include <QImage>
+#include <QPainter>
 #include <cstdint>
 
 #include "core/records.h"
@@ -44,13 +45,6 @@ struct TCreaseValues {
 };
 TCreaseValues CreaseValues(const TRilloxMess& aCrease, const TImgCalibration& cal);
 
-// The cavity as the unit in force counts it (an area in display units squared, expressed in
-// the pixel form StrUnits2 formats), and its text.
-double CavityInUnits(const TUnitFormat& f, double areaPx2);
-QString StrCavity(const TUnitFormat& f, double areaPx2);
-// The cavity in square millimetres (0 without calibration).
-double CavityMm2(const TUnitFormat& f, double areaPx2);
-
 // A reference cavity (square millimetres) as text in the display unit squared, and back.
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2);
 double GetPermm2Units2(const TUnitFormat& f, const QString& text);
@@ -74,16 +68,16 @@ void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREA
 
 // What ShowCrease draws besides the current record.
 struct TCreasePicture {
-    const TRilloxMess* current = nullptr;   // null or cleared: only the background
+    const TRilloxMess* current = nullptr;   // null or cleared: nothing
     const TRilloxMess* previous = nullptr;  // drawn in red when its maxpos is set
     const FeatureLine* spine = nullptr;     // the series' mean profile, drawn in aqua
     std::int32_t spinemax = 0;
     double ZFaktor = 1;
     double CImgf = 2;
-    double PixelPerInch = 0;
 };
 
-// The result picture (300 x 200) of a crease: the bead around its deepest point.
-void ShowCrease(QImage& aCanvas, const TCreasePicture& p, bool isPDF);
+// The crease over the result picture (300 x 200, its background already cleared): the bead
+// around its deepest point, 4 display columns per picture column.
+void ShowCrease(QPainter& aCanvas, const TCreasePicture& p, bool isPDF);
 
 }  // namespace qp

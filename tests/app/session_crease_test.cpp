@@ -78,7 +78,7 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
     EXPECT_EQ(cell(2), f.StrUnits1(s.GRillox.beadwidth));
     EXPECT_EQ(cell(3), f.StrUnits1(s.GRillox.beadwidth2));
     EXPECT_EQ(cell(4), f.StrUnits(s.GRillox.symmetry));
-    EXPECT_EQ(cell(5), StrCavity(f, s.GRillox.Cavity));
+    EXPECT_EQ(cell(5), f.StrCavity(s.GRillox.Cavity));
     // The default bead: 0.4 mm deep.
     EXPECT_NEAR(f.Valmm(s.GRillox.height), 0.4, 0.03);
     // Display scale after the analysis; the result picture shows the bead.
@@ -92,9 +92,8 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
 }
 
 TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {
-    int added = 0;
-    s.crease.StatActive = [] { return true; };
-    s.crease.AddStatistik = [&] { ++added; };
+    s.stats.StatActive = true;
+    const auto added = [&] { return s.stats.StatCount; };
     QImage black(3000, 830, QImage::Format_BGR888);
     black.fill(Qt::black);
     WriteModeMarker(black, CR_CREASE);
@@ -112,14 +111,14 @@ TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {
             EXPECT_TRUE(cell(r).isEmpty()) << name.toStdString() << " row " << r;
         EXPECT_EQ(s.GRillox.height, 0);
     }
-    EXPECT_EQ(added, 0);
+    EXPECT_EQ(added(), 0);
     ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
-    EXPECT_EQ(added, 1);
+    EXPECT_EQ(added(), 1);
     // A scan of length 0 (the capture path hands it on as it is).
     s.AnalyzeCrease(s.LongLine, 0, 0, 0);
     EXPECT_TRUE(s.CapActCR->cleared);
     EXPECT_TRUE(cell(1).isEmpty());
-    EXPECT_EQ(added, 1);
+    EXPECT_EQ(added(), 1);
 }
 
 TEST_F(SessionCrease, StandardInForceColoursTheRowsOutOfTolerance) {
@@ -144,12 +143,9 @@ TEST_F(SessionCrease, StandardInForceColoursTheRowsOutOfTolerance) {
     EXPECT_EQ(s.crease.SetupCellTol[5], kTolRed);
 
     // The series' means are judged the same way.
-    s.crease.StatMeans = [&]() -> std::optional<TCreaseStatMeans> {
-        TCreaseStatMeans m;
-        m.HStatAV = s.GRillox.height * 2;
-        m.CStatAV = s.GRillox.Cavity;
-        return m;
-    };
+    s.stats.StatCount = 2;
+    s.stats.HStat.AV = s.GRillox.height * 2;
+    s.stats.CStat.AV = s.GRillox.Cavity;
     s.CheckTolCrease();
     EXPECT_EQ(s.crease.SetupStatTol[1], kTolRed);
     EXPECT_EQ(s.crease.SetupStatTol[5], kTolRed);

@@ -128,7 +128,7 @@ void expectMatchesTruth(const Measured& m, const char* what) {
     const Truth t = truthOf(m.truth);
     EXPECT_NEAR(m.mm.Valmm(m.v.height), t.depthMm, 0.025 * t.depthMm + 0.003);
     EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth2), t.w50Mm, 0.08 * t.w50Mm + 0.02);
-    EXPECT_NEAR(CavityMm2(m.mm, m.v.Cavity), t.cavityMm2, 0.08 * t.cavityMm2 + 0.02);
+    EXPECT_NEAR(m.mm.CavityMm2(m.v.Cavity), t.cavityMm2, 0.08 * t.cavityMm2 + 0.02);
     EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth), t.extentMm, 0.25 * t.extentMm);
     EXPECT_LE(std::abs(m.mm.Valmm(m.v.symmetry)), 0.04);
 }

@@ -191,10 +191,10 @@ TEST(RescaleCrease, PositionsMoveToTheDisplayScaleAndSymmetryFollows) {
 TEST(CreaseCavity, UnitIndependentAreaShownInTheUnitSquared) {
     const TUnitFormat mm{25.4, 1, 3600}, inch{1, 1, 3600}, mil{1000, 1, 3600};
     const double area = 3600.0 / 25.4 * 3600.0 / 25.4 * 0.5;  // 0.5 mm^2 in square pixels
-    EXPECT_NEAR(CavityMm2(mm, area), 0.5, 1e-12);
-    EXPECT_EQ(StrCavity(mm, area).trimmed(), "0.50");
-    EXPECT_EQ(StrCavity(inch, area).trimmed(), "0.001");  // 0.000775 in^2
-    EXPECT_EQ(StrCavity(mil, area).trimmed(), "775.00");
+    EXPECT_NEAR(mm.CavityMm2(area), 0.5, 1e-12);
+    EXPECT_EQ(mm.StrCavity(area).trimmed(), "0.50");
+    EXPECT_EQ(inch.StrCavity(area).trimmed(), "0.001");  // 0.000775 in^2
+    EXPECT_EQ(mil.StrCavity(area).trimmed(), "775.00");
     // The reference form: square millimetres shown in the unit squared and read back.
     EXPECT_EQ(StrRefmm2ToUnits2(inch, 0.5).trimmed(), "0.000775");
     EXPECT_NEAR(GetPermm2Units2(inch, "0.000775"), 0.5, 0.001);

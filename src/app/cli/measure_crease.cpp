@@ -80,7 +80,7 @@ void fillCrease(const MeasurementSession& s, const MeasureOptions& o, MeasureRec
     r.set("width_px", g.beadwidth);
     r.set("width2_px", g.beadwidth2);
     r.set("symmetry_px", g.symmetry);
-    r.set("cavity", CavityInUnits(f, g.Cavity));
+    r.set("cavity", f.CavityInUnits(g.Cavity));
     r.set("height_text", grid.text(1, 1));
     r.set("width_text", grid.text(1, 2));
     r.set("width2_text", grid.text(1, 3));

@@ -124,10 +124,14 @@ void TFrmMain::buildSettingsDialog() {
         session_.ShowCreaseResult();
         InitGridLabels();
     });
+    connect(FrmSettings, &TFrmSettings::unitsChanged, &session_,
+            &MeasurementSession::StatisticsUnitsChanged);
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
         session_.ShowCreaseResult();
         session_.InitRefList(-1);
         SetLanguage();
+        // Closing the settings restarts the flute series (its grids follow the new settings).
+        session_.InitSFGrid(true);
         InitGridLabels();
         syncView();
     });
@@ -324,14 +328,12 @@ void TFrmMain::buildStatusBar() {
         }
         StatusPanels[size_t(i)] = l;
     }
-    connect(AnalyseImg, &ImageView::mouseMovedTo, this, [this](QPoint p) {
-        StatusPanels[0]->setText(QStringLiteral("X:%1").arg(p.x()));
-        StatusPanels[1]->setText(QStringLiteral("Y:%1").arg(p.y()));
-    });
+    connectImageView();
 }
 
 void TFrmMain::connectSession() {
     connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncView);
+    connectStatistics();
     connect(&session_, &MeasurementSession::imageChanged, this, &TFrmMain::syncImage);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::InitGridLabels);
     connect(&session_, &MeasurementSession::standardsChanged, this, &TFrmMain::showStandardList);

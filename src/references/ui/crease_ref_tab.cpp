@@ -276,7 +276,7 @@ void TCreaseRefTab::GetReferencbtnClick() {
     setCell(1, 2, f.StrUnits1(g.beadwidth).trimmed());
     setCell(1, 3, f.StrUnits1(g.beadwidth2).trimmed());
     setCell(1, 4, f.StrUnits1(g.symmetry).trimmed());
-    setCell(1, 5, StrCavity(f, g.Cavity).trimmed());
+    setCell(1, 5, f.StrCavity(g.Cavity).trimmed());
 }
 
 void TCreaseRefTab::loadChecks() {
