@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/camera_port.h"
+#include "app/crease_page.h"
 #include "app/flute_panel.h"
 #include "app/image_marks.h"
 #include "app/main_settings.h"
@@ -244,6 +245,16 @@ class MeasurementSession : public QObject, public TMainSettings {
     FluteReference fluteRef;
     TFlutePanel flute;
     void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
+    // Crease page (session_crease.cpp): result grid, result picture, standards, tolerances.
+    TCreasePage crease;
+    void ShowCreaseResult();
+    void ShowCrease();
+    void OpenDatabase();
+    void InitRefList(int aIndex);
+    bool CheckTolCrease();
+    void StandardIDComboChange(int index);
+    // The crease, flute or roll result of the captured record into its grid.
+    void ShowCorrugatedCreasingResult();
     void AnalyzeRoll();
     void ShowEmbossingImage();
     // Result grids (Part of the result presentation; the widgets follow gridsChanged()).
@@ -321,6 +332,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void languageChanged();
     void imageChanged();
     void gridsChanged();
+    // The crease standards or the standard list changed (StandardIDCombo).
+    void standardsChanged();
     // A statistics series, its grid or its page buttons changed.
     void statisticsChanged();
     // The result picture MyResImg was redrawn.

@@ -1,11 +1,36 @@
 // Crease and embossing modes as the session runs them: result grid, the crease analysis of the
-// long profile, and the embossing view of a capture.
+// long profile, the result picture, the crease standards in force and the tolerance colours,
+// and the embossing view of a capture.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
 
 #include "app/session.h"
+#include "core/inifile.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "modes/crease.h"
 
 namespace qp {
 
 void MeasurementSession::InitSetupGrid(bool all) {
+    GridTable& g = crease.SetupGrid;
+    g.setText(0, 0, unitFormat().unitName());
+    g.setText(1, 0, QStringLiteral("Act"));
+    // The English captions until a language file is loaded (command line, tests).
+    const bool loaded = !langStrings().lines().isEmpty();
+    auto text = [&](int k, const char* english) {
+        return loaded ? LanguageText(QStringLiteral("MEASRESULT"), k)
+                      : QString::fromLatin1(english);
+    };
+    g.setText(0, 1, text(13, "Height"));
+    g.setText(0, 2, text(14, "Bead Width"));
+    g.setText(0, 3, text(14, "Bead Width") + QStringLiteral(" 2"));
+    g.setText(0, 4, text(15, "Symmetry"));
+    g.setText(0, 5, text(16, "Cavity"));
+    g.clearColumn(1, 1);
+    crease.SetupCellTol = WhiteCreaseRows();
     initCreaseStatistics(all);
     emit gridsChanged();
     RedrawResImg();
@@ -13,10 +38,132 @@ void MeasurementSession::InitSetupGrid(bool all) {
 
 void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m,
                                        long double c) {
+    setProgressColor(colorFromBGR(colors::clBlue));
     capcreasetype = creasetype;
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
+    if (length > 0 && CalcCrease(line, length, m, c, ImgCalibration, *ActCR)) {
+        DrawCreaseOverlay(dbmp, *ActCR, length, m, c, ImgRotate, sina, cosa);
+        RescaleCrease(*ActCR, line, length);
+    }
+    showAnalysisImage();
+    ShowCorrugatedCreasingResult();
+    // A scan without a crease adds nothing to the series.
+    if (!ActCR->cleared && stats.StatActive) AddStatistik();
+    CheckTolCrease();
+    RedrawResImg();
+    setProgressColor(colorFromBGR(colors::clBlack));
+    setProgress(100);
+}
+
+void MeasurementSession::ShowCreaseResult() {
+    InitSetupGrid(false);
+    // The crease record is GCRMessNeg whatever mode is on; the summary is only the crease's
+    // while the crease result is the captured one.
+    const TRilloxMess& r = GCRMessNeg;
+    const TCreaseValues v = CreaseValues(r, ImgCalibration);
+    if (capcreasetype == CR_CREASE) {
+        GRillox.height = v.height;
+        GRillox.beadwidth = v.beadwidth;
+        GRillox.beadwidth2 = v.beadwidth2;
+        GRillox.symmetry = v.symmetry;
+        GRillox.Cavity = v.Cavity;
+    }
+    if (r.cleared) return;  // nothing found: the cells stay empty
+    const TUnitFormat f = unitFormat();
+    GridTable& g = crease.SetupGrid;
+    g.setText(1, 1, f.StrUnits(v.height));
+    g.setText(1, 2, f.StrUnits1(v.beadwidth));
+    g.setText(1, 3, f.StrUnits1(v.beadwidth2));
+    g.setText(1, 4, f.StrUnits(v.symmetry));
+    g.setText(1, 5, f.StrCavity(v.Cavity));
+    emit gridsChanged();
+}
+
+void MeasurementSession::ShowCrease() {
+    if (MyResImg.isNull()) return;
+    QPainter g(&MyResImg);
+    ClearResImg(g, 30, ImgCalibration.PixelPerInch * 1.5 / 254);
+    TCreasePicture p;
+    p.current = ActCR;
+    p.previous = HistOn ? &OldCrease : nullptr;
+    p.spine = stats.StatActive ? &SpineLine : nullptr;
+    p.spinemax = Spinemax;
+    p.ZFaktor = ImgCalibration.ZFaktor;
+    p.CImgf = CImgf;
+    qp::ShowCrease(g, p, false);
+}
+
+void MeasurementSession::OpenDatabase() {
+    const QString path = crease.databasePath.isEmpty()
+                             ? CreaseDatabasePath(QCoreApplication::applicationDirPath())
+                             : crease.databasePath;
+    const auto status = crease.standards.open(path, true);
+    if (status == CreaseStandards::OpenStatus::Open) return;
+    const QString why = status == CreaseStandards::OpenStatus::NotFound
+                            ? QStringLiteral("Not Found")
+                            : QStringLiteral("Not Connected");
+    prompts().message(QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
+}
+
+void MeasurementSession::InitRefList(int aIndex) {
+    CreaseStandards& db = crease.standards;
+    QStringList list{QStringLiteral("NONE")};
+    const auto cur = db.current();
+    const QString remembered = cur ? cur->StandardID : QString();
+    list << db.ids();
+    crease.StandardIDCombo = list;
+    db.setCurrent(db.RecordCount() - 1);
+    crease.StandardIDIndex = 0;
+    if (cur) {
+        db.Locate(remembered);
+        if (aIndex < 0) {
+            const int at = list.indexOf(remembered);
+            crease.StandardIDIndex = at >= 0 ? at : 0;
+        }
+    }
+    CheckTolCrease();
+    emit standardsChanged();
+}
+
+bool MeasurementSession::CheckTolCrease() {
+    crease.SetupCellTol = WhiteCreaseRows();
+    crease.SetupStatTol = WhiteCreaseRows();
+    const QString id = crease.StandardIDText();
+    bool selected = crease.StandardIDIndex >= 0 && id != QLatin1String("NONE");
+    if (selected && crease.standards.Locate(id)) {
+        if (const auto s = crease.standards.current()) {
+            const TCreaseChecks checks = ReadCreaseChecks(IniFile(cf_inifile));
+            const TUnitFormat f = unitFormat();
+            auto inMm = [&](double h, double w, double w2, double sym, double cav) {
+                return CreaseInMm(f, {h, w, w2, sym, cav});
+            };
+            crease.SetupCellTol =
+                JudgeCrease(inMm(GRillox.height, GRillox.beadwidth, GRillox.beadwidth2,
+                                 GRillox.symmetry, GRillox.Cavity),
+                            *s, checks);
+            if (stats.StatCount > 0)
+                crease.SetupStatTol =
+                    JudgeCrease(inMm(stats.HStat.AV, stats.WStat.AV, stats.W2Stat.AV,
+                                     stats.SStat.AV, stats.CStat.AV),
+                                *s, checks);
+        }
+    }
+    // The result grid carries its marks; the statistics grid reads SetupStatTol.
+    for (int r = 1; r <= kCreaseRows; ++r) {
+        const std::int32_t colour = crease.SetupCellTol[size_t(r)];
+        const bool marked = colour != kTolWhite && !crease.SetupGrid.text(1, r).isEmpty();
+        crease.SetupGrid.setMark(1, r, marked ? colorFromBGR(std::uint32_t(colour)) : QColor());
+    }
+    emit gridsChanged();
+    return selected;
+}
+
+void MeasurementSession::StandardIDComboChange(int index) {
+    crease.StandardIDIndex = index;
+    CheckTolCrease();
+    emit standardsChanged();
 }
 
 void MeasurementSession::ShowEmbossingImage() {

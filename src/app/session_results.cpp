@@ -1,5 +1,6 @@
-// The result picture of the result pages: its background and the redraw by mode. Each mode adds
-// the drawing of its picture to RedrawResImg's dispatch from its own session file.
+// The results of the result pages: the captured record into the grid of its mode, and the result
+// picture's background and redraw. Each mode adds its case to the dispatches from its own
+// session file.
 
 #include <QPainter>
 
@@ -7,6 +8,17 @@
 #include "core/numbers.h"
 
 namespace qp {
+
+void MeasurementSession::ShowCorrugatedCreasingResult() {
+    switch (capcreasetype) {
+        case CR_CREASE:
+            ShowCreaseResult();
+            break;
+        default:
+            // The flute and roll results are written by their own modes.
+            break;
+    }
+}
 
 void MeasurementSession::ClearResImg(QPainter& canvas, double base, double step) {
     CImgf = 2;
@@ -38,6 +50,9 @@ void MeasurementSession::RedrawResImg() {
             ShowFlute(MyResImg, false);
             break;
         }
+        case CR_CREASE:
+            ShowCrease();
+            break;
         default:
             // Modes without a result picture draw nothing.
             break;

@@ -7,6 +7,7 @@
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/scanline.h"
+#include "modes/crease.h"
 
 namespace qp {
 
@@ -23,6 +24,7 @@ ScanLineSettings scanSettings(MeasurementSession& s) {
     if (s.WBEFilter > 0) st.WBFilerM = ReadWBFilerM(IniFile(s.cf_inifile));
     st.ImgRotate = s.ImgRotate;
     st.angle = s.ImgCalibration.angle;
+    st.GetLongLineCrease = GetLongLineCrease;
     st.progress = [&s](int percent, std::uint32_t colour) {
         s.setProgressColor(colorFromBGR(colour));
         s.setProgress(percent);

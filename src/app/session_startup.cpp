@@ -37,6 +37,7 @@ void MeasurementSession::FormCreate() {
     if (dbmp.isNull()) dbmp = QImage(1280, 830, QImage::Format_BGR888);
     bmpfree = true;
     FirstActivate = true;
+    OpenDatabase();
 }
 
 bool MeasurementSession::FormActivate() {
@@ -96,6 +97,7 @@ bool MeasurementSession::DoFirstActivate() {
     calStore.LoadCal(cf_inifile);
 
     InitSetupGrid(true);
+    InitRefList(0);
 
     if (Brand == 4) {
         ProductName =

@@ -24,12 +24,6 @@ constexpr std::uint32_t kCreaseRed = 0x0000C0;    // RGB (192, 0, 0)
 constexpr int kFftSize = 8192;
 constexpr int kFftOffset = 1024;
 
-// The usable scan length: inside the image and the profile array.
-std::int32_t clampLength(const QImage& image, std::int32_t L) {
-    if (image.isNull()) return 0;
-    return std::clamp(L, 0, std::min(image.width(), kMaxScanLength));
-}
-
 // Per-column weighted row sums, exact in integers.
 struct ColumnSums {
     std::vector<std::int64_t> s1, s0;
@@ -79,12 +73,16 @@ void accumulateBand(const QImage& img, int L, int ch, int y0, int y1, const std:
     }
 }
 
-// Two-pass bright-line extraction shared by GetLongLine and GetLongLineWB: whole-pixel centroids
-// below the tilted top line, seams bridged, smoothed, then tenths-of-a-pixel centroids in a band
-// of +-49 rows around the first estimate.
-void extractTwoPass(const QImage& image, std::int32_t top, std::int32_t L, std::int32_t ch,
+}  // namespace
+
+std::int32_t ClampScanLength(const QImage& image, std::int32_t L) {
+    if (image.isNull()) return 0;
+    return std::clamp(L, 0, std::min(image.width(), kMaxScanLength));
+}
+
+void ExtractTwoPass(const QImage& image, std::int32_t top, std::int32_t L, std::int32_t ch,
                     double a, const SegmentArray& segment, LongLineArray& line,
-                    std::int32_t smoothX1, std::int32_t smoothX2) {
+                    const SmoothingPasses& first, const SmoothingPasses& refined) {
     line.fill(0);
     if (L <= 0 || ch < 0 || ch > 2) return;
     const QImage img = toBGR888(image);
@@ -123,8 +121,8 @@ void extractTwoPass(const QImage& image, std::int32_t top, std::int32_t L, std::
             line[size_t(j)] = roundEven32(m * j + c);
     }
 
-    for (int i = 0; i < 4; ++i)
-        GlaettenLongLine(line, smoothX1, smoothX2, 2);
+    for (int i = 0; i < first.count; ++i)
+        GlaettenLongLine(line, first.x1, first.x2, first.d);
 
     // Second pass: line[x] - 50 < y < line[x] + 50.
     ColumnSums band(L);
@@ -147,9 +145,11 @@ void extractTwoPass(const QImage& image, std::int32_t top, std::int32_t L, std::
         else
             line[size_t(x)] *= 10;
     }
-    for (int i = 0; i < 4; ++i)
-        GlaettenLongLine(line, 2, L - 3, 2);
+    for (int i = 0; i < refined.count; ++i)
+        GlaettenLongLine(line, refined.x1, refined.x2, refined.d);
 }
+
+namespace {
 
 // Straight line through the first n - 1 of the columns with a value (n = their count).
 bool fitBaseLine(const LongLineArray& line, std::int32_t L, long double& m, long double& c) {
@@ -204,8 +204,8 @@ void GlaettenLongLine(std::span<std::int32_t> line, std::int32_t x1, std::int32_
 double GetLongLine(const QImage& image, std::int32_t filter, std::int32_t top, std::int32_t L,
                    std::int32_t ch, double a, const SegmentArray& segment, LongLineArray& line,
                    long double& m, long double& c) {
-    L = clampLength(image, L);
-    extractTwoPass(image, top, L, ch, a, segment, line, 2, L - 3);
+    L = ClampScanLength(image, L);
+    ExtractTwoPass(image, top, L, ch, a, segment, line, {4, 2, L - 3, 2}, {4, 2, L - 3, 2});
 
     // The profile sits at 1024.. of an 8192-point transform; everything else holds its trend.
     std::vector<double> re(kFftSize + 1, 0.0), im(kFftSize + 1, 0.0);
@@ -248,8 +248,8 @@ double GetLongLine(const QImage& image, std::int32_t filter, std::int32_t top, s
 double GetLongLineWB(const QImage& image, std::int32_t filter, std::int32_t top, std::int32_t L,
                      std::int32_t ch, double a, const SegmentArray& segment, LongLineArray& line,
                      long double& m, long double& c) {
-    L = clampLength(image, L);
-    extractTwoPass(image, top, L, ch, a, segment, line, 0, L - 1);
+    L = ClampScanLength(image, L);
+    ExtractTwoPass(image, top, L, ch, a, segment, line, {4, 0, L - 1, 2}, {4, 2, L - 3, 2});
     for (int i = 0; i <= filter; ++i)
         GlaettenLongLine(line, 2, L - 3, filter);
 
@@ -289,7 +289,7 @@ void GetScanLine(QImage& image, QImage& rotImage, LongLineArray& aLine, LongLine
                  ScanDisplay& display) {
     if (image.format() != QImage::Format_BGR888 && !image.isNull())
         image = image.convertToFormat(QImage::Format_BGR888);
-    L = clampLength(image, L);
+    L = ClampScanLength(image, L);
     report(settings, 0, kBlue);
     display.sina = 0;
     display.cosa = 1;

@@ -31,6 +31,25 @@ using LongLineExtractor = std::function<double(
 void GlaettenLongLine(std::span<std::int32_t> line, std::int32_t x1, std::int32_t x2,
                       std::int32_t d);
 
+// The usable scan length: inside the image and the profile array (0 for a null image).
+std::int32_t ClampScanLength(const QImage& image, std::int32_t L);
+
+// Smoothing passes of the extraction: `count` times GlaettenLongLine(line, x1, x2, d).
+struct SmoothingPasses {
+    std::int32_t count = 0;
+    std::int32_t x1 = 0, x2 = 0, d = 0;
+};
+
+// Two-pass bright-line extraction shared by the variants: whole-pixel centroids (weights v^2 of
+// the channel's values of 50 and more) below the tilted top line, the four frame seams bridged
+// by a straight line over +-9 columns (a bridge reaching outside the scan is left out), the
+// `first` smoothing, then tenths-of-a-pixel centroids in a band of +-49 rows around the first
+// estimate (ten times the first estimate where the band is dark) and the `refined` smoothing.
+// L must lie inside the image.
+void ExtractTwoPass(const QImage& image, std::int32_t top, std::int32_t L, std::int32_t ch,
+                    double a, const SegmentArray& segment, LongLineArray& line,
+                    const SmoothingPasses& first, const SmoothingPasses& refined);
+
 // Two-pass extraction, then a Fourier low-pass keeping the harmonics up to `filter`, and the
 // base line (m, c). Returns the mean level in pixels.
 double GetLongLine(const QImage& image, std::int32_t filter, std::int32_t top, std::int32_t L,

@@ -348,7 +348,7 @@ void TStatistics::WriteSetupStatDim(const TUnitFormat& f) {
                         {&WStat, &TUnitFormat::StrUnits1, &TUnitFormat::StrUnits2},
                         {&W2Stat, &TUnitFormat::StrUnits1, &TUnitFormat::StrUnits2},
                         {&SStat, &TUnitFormat::StrUnits, &TUnitFormat::StrUnits3},
-                        {&CStat, &TUnitFormat::StrUnits2, &TUnitFormat::StrUnits3}};
+                        {&CStat, &TUnitFormat::StrCavity, &TUnitFormat::StrCavity3}};
     int r = 1;
     for (const Row& row : rows) {
         SetupStat.setText(0, r, (f.*row.value)(row.acc->AV));

@@ -117,6 +117,19 @@ QString TUnitFormat::StrUnits3(long double pixels) const {
     return strUnitsWith(*this, pixels, kStrUnits3.of(unit()));
 }
 
+double TUnitFormat::CavityInUnits(double areaPx2) const {
+    return areaPx2 * ValUnits(1);
+}
+QString TUnitFormat::StrCavity(long double areaPx2) const {
+    return StrUnits2(CavityInUnits(double(areaPx2)));
+}
+QString TUnitFormat::StrCavity3(long double areaPx2) const {
+    return StrUnits3(CavityInUnits(double(areaPx2)));
+}
+double TUnitFormat::CavityMm2(double areaPx2) const {
+    return areaPx2 * Valmm(1) * Valmm(1);
+}
+
 QString TUnitFormat::StrUnitsMM(long double pixels) const {
     return StrUnits(pixels) + QLatin1Char(' ') + unitName();
 }

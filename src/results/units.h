@@ -51,6 +51,14 @@ struct TUnitFormat {
     // StrUnits followed by " mm", " Inch" or " mil".
     QString StrUnitsMM(long double pixels) const;
 
+    // An area in square calibrated pixels (the crease cavity): in the display unit squared,
+    // expressed as the pixel value StrUnits2 shows as that area; its texts with the decimals of
+    // StrUnits2 and StrUnits3; and in square millimetres.
+    double CavityInUnits(double areaPx2) const;
+    QString StrCavity(long double areaPx2) const;
+    QString StrCavity3(long double areaPx2) const;
+    double CavityMm2(double areaPx2) const;
+
     // A reference value in millimetres as display text, at least 6 characters.
     QString StrRefmm2Units(double mm) const;
     // Display text (point or comma) back to millimetres.

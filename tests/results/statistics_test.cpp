@@ -291,8 +291,9 @@ TEST(CreaseSeries, StatisticsRowsUseTheFormatsOfTheirQuantities) {
     EXPECT_EQ(st.SetupStat.text(0, 2), kMm.StrUnits1(12.34));
     EXPECT_EQ(st.SetupStat.text(3, 2), kMm.StrUnits2(0));
     EXPECT_EQ(st.SetupStat.text(1, 4), kMm.StrUnits(-12.34));
-    EXPECT_EQ(st.SetupStat.text(2, 5), kMm.StrUnits2(12.34));
-    EXPECT_EQ(st.SetupStat.text(3, 5), kMm.StrUnits3(0));
+    // The cavity is an area in square pixels, shown in the unit squared.
+    EXPECT_EQ(st.SetupStat.text(2, 5), kMm.StrCavity(12.34));
+    EXPECT_EQ(st.SetupStat.text(3, 5), kMm.StrCavity3(0));
     // A cleared record is not added.
     TRilloxMess cleared;
     ClearRilloxMess(cleared);

@@ -22,10 +22,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series]\n"
-    "                             [--flute NAME] [--auto] FILE...\n"
+    "                             [--flute NAME] [--auto] [--standard ID] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line, or the flute profile\n"
     "               (JSON only)\n"
+    "  --standard ID  judge crease results against this crease standard of the database\n"
     "  --csv        one CSV row per file, header first, instead of JSON lines\n"
     "  --flute NAME flute images: choose this flute of the table in force (its material\n"
     "               thickness is added, height and pitch are judged: \"judged\")\n"
@@ -60,6 +61,12 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.home = args[++i];
         } else if (a == QLatin1String("--profile")) {
             o.measure.profile = true;
+        } else if (a == QLatin1String("--standard")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--standard needs a standard ID");
+                return false;
+            }
+            o.measure.standard = args[++i];
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
         } else if (a == QLatin1String("--series")) {

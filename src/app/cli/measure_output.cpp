@@ -132,6 +132,14 @@ QList<CsvColumn> allCsvColumns() {
     return cols;
 }
 
+QJsonArray lineEntries(std::span<const std::int32_t> line, std::int32_t n) {
+    QJsonArray a;
+    n = std::clamp<std::int32_t>(n, 0, std::int32_t(line.size()));
+    for (std::int32_t x = 0; x < n; ++x)
+        a.append(line[size_t(x)]);
+    return a;
+}
+
 QString csvCell(const MeasureRecord& record, const CsvColumn& column) {
     QJsonValue v = record.value(column.key);
     if (column.index >= 0) v = v.isArray() ? v.toArray().at(column.index) : QJsonValue();

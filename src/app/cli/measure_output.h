@@ -5,11 +5,14 @@
 // command.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,7 @@ struct MeasureOptions {
     bool profile = false;    // add the long profile arrays
     QString flute;           // a flute of the table in force chosen before measuring
     bool autoFlute = false;  // "AUTO": the flute nearest each measured height is chosen
+    QString standard;        // crease standard to judge against (--standard), empty: none
 };
 
 // The values one or more stored modes add to the record after the file has been measured.
@@ -69,6 +73,9 @@ struct MeasureFieldsRegistrar {
 // The columns every file has, then those of each registered mode.
 QList<CsvColumn> commonCsvColumns();
 QList<CsvColumn> allCsvColumns();
+
+// The first n entries of a profile (n cut to the array) as a JSON array.
+QJsonArray lineEntries(std::span<const std::int32_t> line, std::int32_t n);
 
 // One CSV cell of a value: numbers as in JSON, texts as they are, null and absent empty.
 QString csvCell(const MeasureRecord& record, const CsvColumn& column);

@@ -8,14 +8,6 @@
 namespace qp::cli {
 namespace {
 
-QJsonArray lineEntries(const LongLineArray& line, std::int32_t L) {
-    QJsonArray a;
-    const std::int32_t n = std::clamp<std::int32_t>(L, 0, kLongLineSize);
-    for (std::int32_t x = 0; x < n; ++x)
-        a.append(line[size_t(x)]);
-    return a;
-}
-
 void fillWashboard(const MeasurementSession& s, const MeasureOptions& o, MeasureRecord& r) {
     const TScanValues& v = s.scan;
     r.set("scan_length", v.L);

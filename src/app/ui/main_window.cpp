@@ -121,10 +121,15 @@ void TFrmMain::buildSettingsDialog() {
     };
     connect(Settings1, &QAction::triggered, FrmSettings, &TFrmSettings::Settings1Click);
     connect(FrmSettings, &TFrmSettings::languageChanged, this, &TFrmMain::SetLanguage);
-    connect(FrmSettings, &TFrmSettings::unitsChanged, this, &TFrmMain::InitGridLabels);
+    connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this] {
+        session_.ShowCreaseResult();
+        InitGridLabels();
+    });
     connect(FrmSettings, &TFrmSettings::unitsChanged, &session_,
             &MeasurementSession::StatisticsUnitsChanged);
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
+        session_.ShowCreaseResult();
+        session_.InitRefList(-1);
         SetLanguage();
         // Closing the settings restarts the flute series (its grids follow the new settings).
         session_.InitSFGrid(true);
@@ -333,6 +338,7 @@ void TFrmMain::connectSession() {
     connectStatistics();
     connect(&session_, &MeasurementSession::imageChanged, this, &TFrmMain::syncImage);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::InitGridLabels);
+    connect(&session_, &MeasurementSession::standardsChanged, this, &TFrmMain::showStandardList);
     connect(&session_, &MeasurementSession::languageChanged, this, &TFrmMain::SetLanguage);
     connect(&session_, &MeasurementSession::analysisShown, this, &TFrmMain::centreOnResult);
     connect(&session_, &MeasurementSession::scrollToTop, this,

@@ -56,6 +56,7 @@ class TFrmMain : public QMainWindow {
     void SetLanguage();
     // The result grids in the current unit and language.
     void InitGridLabels();
+    void showStandardList();
 
     // ---- controls (names as the operator's manual and the other windows know them) -------
     // Mode buttons, one group: one is down.
@@ -107,7 +108,7 @@ class TFrmMain : public QMainWindow {
     GridTableWidget* WBEStatResGrid = nullptr;
     GridTableWidget* SFGrid = nullptr;
     GridTableWidget* SFStat = nullptr;
-    QTableWidget* SetupGrid = nullptr;
+    GridTableWidget* SetupGrid = nullptr;
     GridTableWidget* SetupStat = nullptr;
     QTableWidget* RollGrid = nullptr;
     GridTableWidget* RollStat = nullptr;

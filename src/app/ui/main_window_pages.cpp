@@ -377,7 +377,7 @@ QWidget* TFrmMain::buildCreasePage() {
     auto* page = new QWidget(this);
     auto* row = new QHBoxLayout(page);
     auto* grids = new QVBoxLayout();
-    SetupGrid = makeGrid(page, "SetupGrid", 2, 6, true, 165);
+    SetupGrid = new GridTableWidget(page, "SetupGrid", 2, 6, 165);
     grids->addWidget(SetupGrid);
     grids->addWidget(statButtonRow(ResultPage::Creasing));
     grids->addStretch(1);
@@ -392,6 +392,8 @@ QWidget* TFrmMain::buildCreasePage() {
     StandardList->setMinimumWidth(160);
     stdRow->addWidget(StandardIDLabel);
     stdRow->addWidget(StandardList, 1);
+    connect(StandardList, &QComboBox::activated, this,
+            [this](int index) { session_.StandardIDComboChange(index); });
     right->addLayout(stdRow);
     SetupStat = new GridTableWidget(page, "SetupStat", 4, 6);
     SetupStat->setWrappedHeaderRow(36);
@@ -489,13 +491,7 @@ void TFrmMain::InitGridLabels() {
         setCell(g, 2, 0, measResult(11));
         setCell(g, 3, 0, perLength);
     }
-    setCell(SetupGrid, 0, 0, unitName);
-    setCell(SetupGrid, 0, 1, QStringLiteral("Act"));
-    setCell(SetupGrid, 1, 0, measResult(13));
-    setCell(SetupGrid, 2, 0, measResult(14));
-    setCell(SetupGrid, 3, 0, measResult(14) + QStringLiteral(" 2"));
-    setCell(SetupGrid, 4, 0, measResult(15));
-    setCell(SetupGrid, 5, 0, measResult(16));
+    SetupGrid->showTable(session_.crease.SetupGrid);
     // The statistics headers are the engine tables' own.
     session_.stats.InitStatHeaders();
     syncStatistics();
@@ -512,6 +508,14 @@ void TFrmMain::InitGridLabels() {
     RollFName->setText(lang("ROLLREF", 7, "Flute"));
     RollFHLabel->setText(lang("ROLLREF", 8, "Flute Height"));
     RollFPLabel->setText(lang("ROLLREF", 9, "Flute Pitch"));
+}
+
+// StandardIDCombo: the session's list and selection.
+void TFrmMain::showStandardList() {
+    const QSignalBlocker block(StandardList);
+    StandardList->clear();
+    StandardList->addItems(session_.crease.StandardIDCombo);
+    StandardList->setCurrentIndex(session_.crease.StandardIDIndex);
 }
 
 }  // namespace qp

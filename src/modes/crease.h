@@ -1,0 +1,83 @@
+#pragma once
+// Crease geometry of folding board: the crease profile extracted from a long scan, the bead found
+// beyond the base line of the flat board, its depth, widths, symmetry and cavity, the overlays
+// over the analysis image and the crease result picture.
+//
+// Profiles are long lines in tenths of a pixel (rows counted downward); the base line is
+// y = m * x + c in the same units. Distances from a line are measured perpendicular to it in one
+// unit (tenths of a pixel on both axes' scale), so a tilted board reads as deep as a level one.
+// Columns outside 0 .. length - 1 have no value: they end a walk and are left out of a sum.
+
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+
+#include "core/records.h"
+#include "core/scanline.h"
+#include "results/units.h"
+
+namespace qp {
+
+// The crease profile of a long image (matches LongLineExtractor): the two-pass extraction with
+// the crease smoothing, a Fourier low-pass keeping the harmonics up to `filter` of an 8192-point
+// transform, and the base line fitted ten times to the columns within 20 pixels of it.
+// Returns the intercept c / 10 (pixels).
+double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t top,
+                         std::int32_t length, std::int32_t ch, double a,
+                         const SegmentArray& segment, LongLineArray& aLine, long double& m,
+                         long double& c);
+
+// Fills aCrease with the geometry in long-profile columns. F is the cavity as an area in
+// calibrated square pixels (depth table and width slope applied), independent of the display
+// unit. Returns false, with aCrease cleared, when nothing is found: length <= 0, a profile
+// without any value, or a bead that runs into the scan's ends.
+bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, long double c,
+                const TImgCalibration& cal, TRilloxMess& aCrease);
+
+// The record's profile resampled to 1280 display columns, its positions (lpos, rpos, maxpos,
+// spunkt) moved to that scale and ba taken from the mean-depth points.
+void RescaleCrease(TRilloxMess& aCrease, const LongLineArray& aLine, std::int32_t length);
+
+// The calibrated values of a crease in the display scale (height, beadwidth, beadwidth2,
+// symmetry in calibrated pixels, Cavity in calibrated square pixels).
+struct TCreaseValues {
+    double height = 0, beadwidth = 0, beadwidth2 = 0, symmetry = 0, Cavity = 0;
+};
+TCreaseValues CreaseValues(const TRilloxMess& aCrease, const TImgCalibration& cal);
+
+// A reference cavity (square millimetres) as text in the display unit squared, and back.
+QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2);
+double GetPermm2Units2(const TUnitFormat& f, const QString& text);
+
+struct TCreaseMm;
+// The values in millimetres (cavity in square millimetres), as the tolerances are given.
+TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v);
+
+// The lines and points of a crease (record in long-profile columns) drawn over the 1280-wide
+// analysis image. With rotate, the points are turned like the image was (sina, cosa about
+// (round(length / 2), 400)) and drawn anti-aliased.
+void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& aCrease, std::int32_t length, long double m,
+                       long double c, bool rotate, long double sina, long double cosa);
+
+// The profile of a record (display scale) over an image, with the embossing height label in
+// the embossing mode and the flank lines and positions when `all`. Rule and Tools have no
+// effect. Nothing is drawn without a record.
+void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREASETYPE CRType,
+                              bool all, bool Rule, bool Tools, double Zoom,
+                              const TImgCalibration& cal, const TUnitFormat& units);
+
+// What ShowCrease draws besides the current record.
+struct TCreasePicture {
+    const TRilloxMess* current = nullptr;   // null or cleared: nothing
+    const TRilloxMess* previous = nullptr;  // drawn in red when its maxpos is set
+    const FeatureLine* spine = nullptr;     // the series' mean profile, drawn in aqua
+    std::int32_t spinemax = 0;
+    double ZFaktor = 1;
+    double CImgf = 2;
+};
+
+// The crease over the result picture (300 x 200, its background already cleared): the bead
+// around its deepest point, 4 display columns per picture column.
+void ShowCrease(QPainter& aCanvas, const TCreasePicture& p, bool isPDF);
+
+}  // namespace qp

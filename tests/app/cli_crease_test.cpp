@@ -1,0 +1,87 @@
+// The command line on crease scans: a capture measures as its stored image, the crease values
+// and the record are printed, and --standard judges against the database beside the program.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace qp {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QString& home, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(home);
+    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.waitForFinished(180000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QJsonObject lastJsonLine(const QString& out) {
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QJsonObject()
+                           : QJsonDocument::fromJson(lines.last().toUtf8()).object();
+}
+
+TEST(CliCrease, CaptureMeasuresAsItsStoredImageWithEveryCreaseField) {
+    QTemporaryDir home;
+    const QString out = home.filePath("c.QPI");
+    const CliRun cap = cli(home.path(), {"capture", "crease", "--depth", "0.5", "--out", out});
+    ASSERT_EQ(cap.exitCode, 0) << cap.err.toStdString();
+    const CliRun mea = cli(home.path(), {"measure", "--profile", out});
+    ASSERT_EQ(mea.exitCode, 0) << mea.err.toStdString();
+    const QJsonObject c = lastJsonLine(cap.out), m = lastJsonLine(mea.out);
+    EXPECT_TRUE(m.value("found").toBool());
+    EXPECT_NEAR(m.value("height_px").toDouble() * 25.4 / 3600, 0.5, 0.04);
+    for (const char* key :
+         {"base_m", "base_c", "height_px", "width_px", "width2_px", "symmetry_px", "cavity",
+          "height_text", "width_text", "width2_text", "symmetry_text", "cavity_text", "record"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(m.contains(key));
+        EXPECT_EQ(c.value(key), m.value(key));
+    }
+    const QJsonObject rec = m.value("record").toObject();
+    for (const char* key : {"maxpos", "lpos", "rpos", "spunkt", "h", "w", "w50", "F", "lm", "lc",
+                            "rm", "rc", "bm", "bc", "ba", "ptl", "ptr", "ptm", "lot"})
+        EXPECT_TRUE(rec.contains(key)) << key;
+    EXPECT_EQ(m.value("profile").toArray().size(), 1280);
+    EXPECT_EQ(m.value("long_line").toArray().size(), m.value("scan_length").toInt());
+}
+
+TEST(CliCrease, StandardJudgesTheJudgedQuantities) {
+    QTemporaryDir home;
+    const QString out = home.filePath("c.QPI");
+    ASSERT_EQ(cli(home.path(), {"render", "crease", "--depth", "0.4", "--out", out}).exitCode, 0);
+    // Only the depth is judged until a flag is set.
+    CliRun r = cli(home.path(), {"measure", "--standard", "GD2 300 g/m2", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonObject t = lastJsonLine(r.out).value("tolerance").toObject();
+    EXPECT_EQ(t.keys(), QStringList({"height"}));
+    EXPECT_EQ(t.value("height").toString(), "in");  // 0.40 mm against 0.40 +- 0.08
+
+    {
+        QFile ini(home.filePath("QUALIPROF.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[QUALIPROF]\r\nCHECKWIDTH=1\r\nCHECKCAVITY=1\r\n");
+    }
+    r = cli(home.path(), {"measure", "--standard", "GD2 300 g/m2", out});
+    t = lastJsonLine(r.out).value("tolerance").toObject();
+    EXPECT_EQ(t.keys(), QStringList({"cavity", "height", "width"}));
+
+    r = cli(home.path(), {"measure", "--standard", "no such standard", out});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(lastJsonLine(r.out).value("error").toString().contains("no such standard"));
+}
+
+}  // namespace
+}  // namespace qp

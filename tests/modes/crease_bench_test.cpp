@@ -1,0 +1,186 @@
+// Crease geometry of rendered creases: the five frames of a virtual scan go through the
+// stitching, the crease extraction and the geometry with the program's default settings, and the
+// results are compared with the geometry the frames were rendered from.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "core/scanline.h"
+#include "device/bench_test_util.h"
+#include "device/calibration_store.h"
+#include "device/virtual_bench.h"
+#include "modes/crease.h"
+
+namespace qp {
+namespace {
+
+using bench::testing::setupFor;
+
+TImgCalibration defaultCalibration() {
+    QTemporaryDir home;
+    TImgCalibration cal;
+    const double units = 25.4;
+    CalibrationStore store(cal, home.path(), home.filePath("QUALIPROF.INI"), units);
+    store.LoadCal(home.filePath("QUALIPROF.INI"));
+    return cal;
+}
+
+struct Measured {
+    std::int32_t L = 0;
+    long double m = 0, c = 0;
+    LongLineArray aLine{};
+    TRilloxMess rec;
+    bool found = false;
+    TCreaseValues v;
+    TUnitFormat mm;
+    std::vector<double> truth;  // rendered line row per column of the stitched scan
+};
+
+Measured measure(const bench::BenchSetup& s, bool rotate = true) {
+    static const TImgCalibration cal = defaultCalibration();
+    bench::FrameRenderer r;
+    const bench::BenchCapture capture = bench::renderCapture(s, r);
+    const std::vector<QImage> frames = bench::captureBuffers(s, capture);
+    Measured out;
+    ScanLineSettings settings;
+    settings.mode = CR_CREASE;
+    settings.filterPosition = 5;
+    settings.ImgRotate = rotate;
+    settings.angle = cal.angle;
+    settings.GetLongLineCrease = GetLongLineCrease;
+    ScanDisplay display;
+    LongLineArray sLine{};
+    long double kx = 0, ky = 0, kr = 0;
+    AnalyzeScan(frames, out.aLine, sLine, out.L, out.m, out.c, kx, ky, kr, s.scan.offsets, settings,
+                display);
+    out.found = CalcCrease(out.aLine, out.L, out.m, out.c, cal, out.rec);
+    RescaleCrease(out.rec, out.aLine, out.L);
+    out.v = CreaseValues(out.rec, cal);
+    out.mm = TUnitFormat{25.4, 2, cal.PixelPerInch};
+    out.truth = bench::outputLineRows(s, capture);
+    return out;
+}
+
+bench::BenchSetup crease(QMap<QString, QString> values) {
+    return setupFor("crease", values);
+}
+
+// The bead as rendered, read from the rendered line rows with the method's own definitions:
+// depth beyond the board (a line through the first and last 1000 columns), the bead where it
+// lies more than half a row beyond, its mean depth, the width and area deeper than that mean.
+struct Truth {
+    double depthMm = 0, w50Mm = 0, cavityMm2 = 0, extentMm = 0;
+};
+
+constexpr double kColsPerMm = 3600 / 25.4;
+constexpr double kRowsPerMm = kColsPerMm / 0.6;
+
+Truth truthOf(const std::vector<double>& rows) {
+    const int n = int(rows.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, k = 0;
+    for (int x = 0; x < n; ++x) {
+        if (x >= 1000 && x < n - 1000) continue;
+        sx += x, sy += rows[x], sxx += double(x) * x, sxy += x * rows[x], ++k;
+    }
+    const double m = (k * sxy - sx * sy) / (k * sxx - sx * sx), c = (sy - m * sx) / k;
+    std::vector<double> t(static_cast<size_t>(n));
+    double apex = 0, sum = 0;
+    int first = -1, last = -1, count = 0;
+    for (int x = 0; x < n; ++x) {
+        t[size_t(x)] = (rows[x] - (m * x + c)) / std::sqrt(1 + m * m);
+        apex = std::max(apex, t[size_t(x)]);
+        if (t[size_t(x)] > 0.5) {
+            if (first < 0) first = x;
+            last = x;
+            sum += t[size_t(x)], ++count;
+        }
+    }
+    Truth tr;
+    tr.depthMm = apex / kRowsPerMm;
+    tr.extentMm = (last - first) / kColsPerMm;
+    const double mean = count ? sum / count : 0;
+    int deeper = 0;
+    double area = 0;
+    for (int x = first; x <= last; ++x)
+        if (t[size_t(x)] > mean) ++deeper, area += t[size_t(x)];
+    tr.w50Mm = deeper / kColsPerMm;
+    tr.cavityMm2 = area / kRowsPerMm / kColsPerMm;
+    return tr;
+}
+
+// Known biases against the rendered bead (default calibration, filter slider 5):
+// - height: the mean of 21 columns around the bead's centre after a low-pass that keeps
+//   wavelengths of 53 columns (0.37 mm) and more: about 1 % below the rendered apex; 2.5 % and
+//   3 micrometres allowed;
+// - width at mean depth and cavity: the mean depth is taken between where the profile returns to
+//   the base line, some columns beyond where the rendered bead leaves the board, so it reads a
+//   little shallow and the region a little wide: 8 % and 0.02 mm (mm^2) allowed;
+// - bead width: the ends are the centres of the squared deviation around where the walks beyond
+//   the flank lines stopped, which on rounded shoulders wander with the noise: 25 % of the
+//   rendered extent. (A frame whose board lies a fraction of a row beyond the base line after
+//   the stitching lets these walks run far along the board; the geometry is kept as it is.)
+// - symmetry: a symmetric bead gives at most one display column (0.04 mm at 5680 columns).
+void expectMatchesTruth(const Measured& m, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(m.found);
+    const Truth t = truthOf(m.truth);
+    EXPECT_NEAR(m.mm.Valmm(m.v.height), t.depthMm, 0.025 * t.depthMm + 0.003);
+    EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth2), t.w50Mm, 0.08 * t.w50Mm + 0.02);
+    EXPECT_NEAR(m.mm.CavityMm2(m.v.Cavity), t.cavityMm2, 0.08 * t.cavityMm2 + 0.02);
+    EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth), t.extentMm, 0.25 * t.extentMm);
+    EXPECT_LE(std::abs(m.mm.Valmm(m.v.symmetry)), 0.04);
+}
+
+TEST(CreaseBench, DepthsAndWidthsMeasureBackWithinTheMethodsBias) {
+    const struct {
+        const char* what;
+        QMap<QString, QString> values;
+    } cases[] = {
+        {"default 0.4 deep, 1.6 wide", {}},
+        {"shallow", {{"depth", "0.15"}}},
+        {"deep", {{"depth", "0.8"}}},
+        {"very deep, gray", {{"depth", "1.2"}, {"colour", "gray"}}},
+        {"wide", {{"width", "3"}, {"bottom", "0.8"}}},
+        {"narrow", {{"width", "1.1"}, {"bottom", "0.2"}, {"caliper", "0.3"}}},
+        {"off centre", {{"offset", "-3"}}},
+    };
+    for (const auto& c : cases)
+        expectMatchesTruth(measure(crease(c.values)), c.what);
+}
+
+// The mended distances: a board lying 1.5 degrees tilted measures as the level one (with the
+// slope mixed into the normalisation it read about 9 % shallow at this camera's row scale).
+TEST(CreaseBench, TiltedBoardMeasuresAsTheLevelOne) {
+    const Measured level = measure(crease({}));
+    for (const char* tilt : {"1.5", "-1.5"}) {
+        const Measured t = measure(crease({{"tilt", tilt}}));
+        expectMatchesTruth(t, tilt);
+        EXPECT_NEAR(t.v.height, level.v.height, 0.015 * level.v.height) << tilt;
+        EXPECT_NEAR(t.v.beadwidth2, level.v.beadwidth2, 0.03 * level.v.beadwidth2) << tilt;
+    }
+    // Turning the picture changes the drawing, not the values.
+    const Measured unturned = measure(crease({{"tilt", "1.5"}}), false);
+    const Measured turned = measure(crease({{"tilt", "1.5"}}), true);
+    EXPECT_EQ(unturned.v.height, turned.v.height);
+    EXPECT_EQ(unturned.v.beadwidth, turned.v.beadwidth);
+}
+
+TEST(CreaseBench, DeeperAndWiderBeadsReadDeeperAndWider) {
+    double last = 0;
+    for (const char* depth : {"0.1", "0.2", "0.4", "0.7", "1.0"}) {
+        const Measured m = measure(crease({{"depth", depth}}));
+        EXPECT_GT(m.v.height, last) << depth;
+        last = m.v.height;
+    }
+    last = 0;
+    for (const char* width : {"1.2", "1.8", "2.6", "4"}) {
+        const Measured m = measure(crease({{"width", width}}));
+        EXPECT_GT(m.v.beadwidth2, last) << width;
+        last = m.v.beadwidth2;
+    }
+}
+
+}  // namespace
+}  // namespace qp
