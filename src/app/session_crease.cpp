@@ -1,5 +1,4 @@
-// Crease and embossing modes as the session runs them: result grid, the crease analysis of the
-// long profile, and the embossing view of a capture.
+// Crease mode as the session runs it: result grid and the crease analysis of the long profile.
 
 #include "app/session.h"
 
@@ -16,11 +15,6 @@ void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length,
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
-}
-
-void MeasurementSession::ShowEmbossingImage() {
-    // Nothing is analysed: the capture is shown as it is and measured by hand.
-    showAnalysisImage();
 }
 
 }  // namespace qp

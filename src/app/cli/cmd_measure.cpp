@@ -15,17 +15,37 @@ namespace qp::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] FILE...\n"
+    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] [--drag X1,Y1,X2,Y2]\n"
+    "                             [--picture FILE.png] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line (JSON only)\n"
-    "  --csv        one CSV row per file, header first, instead of JSON lines\n";
+    "  --csv        one CSV row per file, header first, instead of JSON lines\n"
+    "  --drag X1,Y1,X2,Y2\n"
+    "               measure embossing images by a drag from (X1,Y1) to (X2,Y2) (image\n"
+    "               pixels), as the left mouse button on the image does\n"
+    "  --picture FILE.png\n"
+    "               write the analysed picture as the main window shows it (one file only)\n";
 
 struct Options {
     QString home;
     MeasureOptions measure;
     bool csv = false;
+    QString picture;
     QStringList files;
 };
+
+bool parseDrag(const QString& text, MeasureOptions& o) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return false;
+    std::array<int, 4> v{};
+    for (int k = 0; k < 4; ++k) {
+        bool ok = false;
+        v[size_t(k)] = parts[k].trimmed().toInt(&ok);
+        if (!ok) return false;
+    }
+    o.drag = v;
+    return true;
+}
 
 bool parseArgs(const QStringList& args, Options& o, QString& error) {
     o.home = QDir::currentPath();
@@ -46,6 +66,17 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.measure.profile = true;
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
+        } else if (a == QLatin1String("--picture")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--picture needs a file name");
+                return false;
+            }
+            o.picture = args[++i];
+        } else if (a == QLatin1String("--drag")) {
+            if (i + 1 >= args.size() || !parseDrag(args[++i], o.measure)) {
+                error = QStringLiteral("--drag needs four whole numbers X1,Y1,X2,Y2");
+                return false;
+            }
         } else {
             error = QStringLiteral("unknown option %1").arg(a);
             return false;
@@ -53,6 +84,10 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     }
     if (o.files.isEmpty()) {
         error = QStringLiteral("no file given");
+        return false;
+    }
+    if (!o.picture.isEmpty() && o.files.size() != 1) {
+        error = QStringLiteral("--picture takes the picture of one file");
         return false;
     }
     return true;
@@ -92,6 +127,10 @@ void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& s
     r.set("marker", marker);
     r.set("mode", modeName(marker));
     r.set("unit", s.unitFormat().unitName());
+    if (opts.drag && marker == CR_EMBOSSING) {
+        const auto& d = *opts.drag;
+        s.EmbossingDrag({d[0], d[1]}, {d[2], d[3]});
+    }
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, opts, r);
 }
 
@@ -112,6 +151,8 @@ int runMeasure(const QStringList& args) {
     QStringList paths;
     for (const QString& f : o.files)
         paths.append(QFileInfo(f).absoluteFilePath());
+    const QString picture =
+        o.picture.isEmpty() ? QString() : QFileInfo(o.picture).absoluteFilePath();
     const QString startDir = QDir::currentPath();
     QDir::setCurrent(o.home);
 
@@ -149,6 +190,10 @@ int runMeasure(const QStringList& args) {
         }
     }
     QDir::setCurrent(startDir);
+    if (!picture.isEmpty() && !failed && !s.AnalyseImg.save(picture, "PNG")) {
+        err << "qualiprof-cli measure: cannot write " << o.picture << "\n";
+        return 1;
+    }
     return failed ? 1 : 0;
 }
 

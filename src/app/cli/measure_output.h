@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,8 @@ struct CsvColumn {
 
 struct MeasureOptions {
     bool profile = false;  // add the long profile arrays
+    // A drag on embossing images from (X1, Y1) to (X2, Y2), as the image view's left button.
+    std::optional<std::array<int, 4>> drag;
 };
 
 // The values one or more stored modes add to the record after the file has been measured.
