@@ -18,16 +18,21 @@ cd "$work"
   Images/embossing.QPI >/dev/null
 convert "$work/emb.png" -crop 900x260+90+200 +repage "$out/embossing.png"
 
-# The main window with a measured washboard sample, then its about window.
+# The main window with a measured washboard sample, its about window and the help window.
+# There is no window manager: the menus are opened with the mouse (Help at the top left).
 XDG_RUNTIME_DIR="$rt" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   "$0/qualiprof" Images/washboard.QPI & pid=$!
-  sleep 10
+  sleep 12
   import -window root "$1/main.png"
-  xdotool key --clearmodifiers alt+h; sleep 1; xdotool key i; sleep 2
+  xdotool mousemove 113 8 click 1; sleep 1; xdotool mousemove 140 29 click 1; sleep 3
   id=$(xdotool search --name "About QUALIPROF" | head -1)
   import -window "$id" "$1/about.png"
   xdotool key Escape; sleep 1
+  xdotool mousemove 113 8 click 1; sleep 1; xdotool mousemove 140 51 click 1; sleep 4
+  import -window root "$1/help.png"
   kill $pid; wait $pid || true' "$build" "$work"
-convert "$work/main.png" -trim +repage -resize 1200x "$out/main-window.png"
+convert "$work/main.png" -crop 1440x1000+0+0 +repage -resize 1200x "$out/main-window.png"
 cp "$work/about.png" "$out/about.png"
+# The help window is kept for the notes of the build, not for the manual.
+[ -n "${SHOTS:-}" ] && cp "$work/help.png" "$SHOTS/help-window.png" && cp "$work/main.png" "$SHOTS/main.png"
 ls -l "$out"

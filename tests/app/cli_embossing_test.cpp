@@ -14,13 +14,13 @@
 namespace qp {
 namespace {
 
-struct Run {
+struct CliResult {
     int exitCode = -1;
     QByteArray out, err;
     QJsonObject json() const { return QJsonDocument::fromJson(out.trimmed()).object(); }
 };
 
-Run cli(const QStringList& args, const QString& dir) {
+CliResult cli(const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
@@ -41,7 +41,7 @@ class CliEmbossing : public ::testing::Test {
 };
 
 TEST_F(CliEmbossing, WithoutADragNothingIsMeasured) {
-    const Run r = cli({"measure", "e.QPI"}, dir.path());
+    const CliResult r = cli({"measure", "e.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject o = r.json();
     EXPECT_EQ(o["mode"].toString(), "embossing");
@@ -52,7 +52,7 @@ TEST_F(CliEmbossing, WithoutADragNothingIsMeasured) {
 TEST_F(CliEmbossing, DragGivesHeightMiddleAndProfile) {
     for (const char* drag : {"100,400,300,380", "300,380,100,400"}) {
         SCOPED_TRACE(drag);
-        const Run r = cli({"measure", "--drag", drag, "e.QPI"}, dir.path());
+        const CliResult r = cli({"measure", "--drag", drag, "e.QPI"}, dir.path());
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
         const QJsonObject o = r.json();
         EXPECT_EQ(o["height_px"].toDouble(), 20);
@@ -66,7 +66,8 @@ TEST_F(CliEmbossing, DragGivesHeightMiddleAndProfile) {
         EXPECT_EQ(line[300].toInt(), 3800);
     }
     // CSV rows carry the scalar values.
-    const Run csv = cli({"measure", "--csv", "--drag", "100,400,300,380", "e.QPI"}, dir.path());
+    const CliResult csv =
+        cli({"measure", "--csv", "--drag", "100,400,300,380", "e.QPI"}, dir.path());
     ASSERT_EQ(csv.exitCode, 0);
     const QList<QByteArray> lines = csv.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -78,7 +79,7 @@ TEST_F(CliEmbossing, DragGivesHeightMiddleAndProfile) {
 }
 
 TEST_F(CliEmbossing, PictureShowsTheMeasuredLine) {
-    const Run r =
+    const CliResult r =
         cli({"measure", "--drag", "100,400,300,380", "--picture", "p.png", "e.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QImage p(dir.filePath("p.png"));
@@ -93,7 +94,7 @@ TEST_F(CliEmbossing, PictureShowsTheMeasuredLine) {
 
 TEST_F(CliEmbossing, BadDragIsAUsageError) {
     for (const char* bad : {"1,2,3", "a,b,c,d", "1,2,3,4,5"}) {
-        const Run r = cli({"measure", "--drag", bad, "e.QPI"}, dir.path());
+        const CliResult r = cli({"measure", "--drag", bad, "e.QPI"}, dir.path());
         EXPECT_EQ(r.exitCode, 2) << bad;
         EXPECT_TRUE(r.err.contains("--drag")) << bad;
     }

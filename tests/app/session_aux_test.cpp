@@ -156,9 +156,10 @@ TEST(VersionInfo, OwnProgramHasTheBuildVersionOtherFilesNone) {
     GetVersionInfos(QStringLiteral("/no/such/file"), v);
     EXPECT_EQ(v, "?");
     // Built from the checkout: a hexadecimal revision.
-    if (QFileInfo::exists(QStringLiteral(QP_SOURCE_DIR "/.git")))
+    if (QFileInfo::exists(QStringLiteral(QP_SOURCE_DIR "/.git"))) {
         EXPECT_TRUE(QRegularExpression("^[0-9a-f]{7,}$").match(BuildRevision()).hasMatch())
             << BuildRevision().toStdString();
+    }
 }
 
 TEST(OverwriteQuestion, CalibrationStoreAsksThroughTheOverwriteQuestion) {

@@ -54,7 +54,7 @@ QPixmap instrumentPicture() {
     p.drawPath(edge);
     p.setPen(QPen(QColor(255, 70, 50), 2));
     p.drawPath(edge.translated(0, -5));
-    p.setPen(QColor(30, 60, 90));
+    p.setPen(QColor(210, 225, 240));
     QFont f;
     f.setBold(true);
     f.setPixelSize(13);

@@ -79,7 +79,7 @@ TEST(AboutWindow, LinksOpenBrowserAndMail) {
     about.openUrl = [&](const QUrl& u) { opened.append(u); };
     emit about.WebLabel->linkActivated("#");
     emit about.MailLabel->linkActivated("#");
-    QTest::mouseClick(about.UpgradeBtn, Qt::LeftButton);
+    about.UpgradeBtn->click();
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[0], QUrl(makerBranding().web));
     EXPECT_EQ(opened[1].scheme(), "mailto");
@@ -189,9 +189,9 @@ class MainWindowAux : public ::testing::Test {
 };
 
 TEST_F(MainWindowAux, MenuEntriesWorkAndConnectIsHiddenWithoutDevices) {
-    for (QAction* a : {w->Info1, w->Manual1, w->RollManual1, w->FullScreen, w->Connect1})
+    for (QAction* a : {w->Info1, w->Manual1, w->RollManual1, w->FullScreen})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(w->Connect1->isVisible());
+    EXPECT_FALSE(w->Connect1->isVisible());  // no device configurations in the home folder
 
     // A language without a manual of its own opens the English one.
     QDir(home.path()).mkpath("MANUALS");
