@@ -142,7 +142,9 @@ TEST(FullScreenImage, HeightFollowsTheMode) {
         const QImage img = s.FullScreenImage();
         EXPECT_EQ(img.size(), QSize(1280, h));
         EXPECT_EQ(img.pixelColor(5, 600), QColor(Qt::white));
-        if (h > 830) EXPECT_EQ(img.pixelColor(5, 850), QColor(Qt::black));  // extended
+        if (h > 830) {
+            EXPECT_EQ(img.pixelColor(5, 850), QColor(Qt::black));  // extended
+        }
     }
 }
 
