@@ -40,11 +40,6 @@ bool WBEAboveLimit(const QString& value, const QString& ref, const QString& tol)
     return exceeds(GetVal(value), GetVal(ref) + GetVal(tol));
 }
 
-bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol) {
-    if (value.trimmed().isEmpty()) return false;
-    return exceeds(std::fabs(GetVal(value) - GetVal(ref)), GetVal(tol));
-}
-
 // ---- construction and all series ------------------------------------------------------------
 
 TStatistics::TStatistics()

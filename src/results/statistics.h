@@ -172,11 +172,8 @@ class TStatistics {
     std::vector<double> WBERowValues;  // pixel value behind each list row; NaN: empty row
 };
 
-// The mark rules of the result grids, on the texts as displayed (display unit, rounded).
-// A washboard value is out when it is above reference + tolerance (no lower limit).
+// The washboard list's mark rule, on the texts as displayed (display unit, rounded): a value is
+// out when it is above reference + tolerance (no lower limit); an empty reference marks nothing.
 bool WBEAboveLimit(const QString& value, const QString& ref, const QString& tol);
-// A flute value is out when |value - reference| exceeds the tolerance; exactly at the limit is
-// in. Empty value texts are never out.
-bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol);
 
 }  // namespace qp

@@ -60,16 +60,8 @@ TEST(StatMarks, WashboardListHasOnlyAnUpperLimit) {
     EXPECT_FALSE(WBEAboveLimit("9.99", "", "0.25"));  // no reference: no marks
     EXPECT_FALSE(WBEAboveLimit("", "0.50", "0.25"));
     EXPECT_TRUE(WBEAboveLimit("0,76", "0.50", "0.25"));  // a comma reads as a point
-}
-
-TEST(StatMarks, FluteToleranceIsInclusiveOnTheDisplayedValues) {
-    EXPECT_FALSE(OutOfTolerance("2.500", "2.250", "0.250"));
-    EXPECT_TRUE(OutOfTolerance("2.501", "2.250", "0.250"));
-    EXPECT_FALSE(OutOfTolerance("2.000", "2.250", "0.250"));
-    EXPECT_TRUE(OutOfTolerance("1.999", "2.250", "0.250"));
-    // Decimal fractions whose binary difference lands just above the limit stay in.
-    EXPECT_FALSE(OutOfTolerance("0.35", "0.10", "0.25"));
-    EXPECT_FALSE(OutOfTolerance("", "2.250", "0.250"));
+    // Decimal fractions whose binary sum lands just below the value stay in.
+    EXPECT_FALSE(WBEAboveLimit("0.07", "0.01", "0.06"));
 }
 
 TEST(WashboardSeries, ListGrowsByOneRowAndStatisticsFollowEveryAdd) {
