@@ -23,6 +23,8 @@ MeasurementSession::MeasurementSession(QObject* parent)
     ClearRilloxMess(OldCrease);
     // The calibration store asks and reports through whatever prompts are set at the time.
     calStore.hooks.question = [this](const QString& text, const QString& caption) {
+        // The store's only "Save?" question is the one before a device copy is overwritten.
+        if (caption == QLatin1String("Save?")) return prompts().overwriteQuestion(text);
         return prompts().question(text, caption);
     };
     calStore.hooks.message = [this](const QString& text) { prompts().message(text); };

@@ -64,7 +64,8 @@ struct MainViewState {
     QString title = "QUALIPROF";
     bool calibrateMenuVisible = false;
     bool debugBoxVisible = false;
-    bool Taste = false;  // lamp of the instrument's snapshot button
+    bool Taste = false;              // lamp of the instrument's snapshot button
+    bool connectMenuVisible = true;  // hidden with fewer than two device configurations
 };
 
 // The scan values a washboard or crease analysis works on (held by the caller in the capture
@@ -256,7 +257,16 @@ class MeasurementSession : public QObject, public TMainSettings {
     // The crease, flute or roll result of the captured record into its grid.
     void ShowCorrugatedCreasingResult();
     void AnalyzeRoll();
+    // Embossing (session_embossing.cpp): the capture is only shown; a left-button drag on the
+    // image from press to release measures (SetEmbossing on ActCR, which becomes CapActCR) and
+    // redraws the image with the captured result.
     void ShowEmbossingImage();
+    void EmbossingDrag(TPoint press, TPoint release);
+    // The height text of an embossing record as its label shows it.
+    QString EmbossingLabelText(const TRilloxMess& rec) const;
+    // dbmp with the captured measurement's profile (and, in embossing mode, its label) drawn
+    // over it becomes the picture of the image view.
+    void DrawCapturedResult();
     // Result grids (Part of the result presentation; the widgets follow gridsChanged()).
     void InitSFGrid(bool all);
     void InitRollGrid(bool all);
@@ -313,6 +323,19 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Calibration and verification captures (session_calibration.cpp).
     void CalcCalib();
     void CalibrationWBE(double wbe);
+
+    // ---- auxiliary windows (session_aux.cpp) ---------------------------------------------
+    // Device selection (menu "Connect", and once at the first activation): stops the live view,
+    // lists the device configurations "*_QUALIPROF.INI" of the home folder, hides the menu
+    // entry with fewer than two, else lets the operator choose one, which becomes cf_inifile
+    // and is copied over the home copy; then reads the settings again (DoFirstActivate).
+    // False when the program must end.
+    bool Connect1Click();
+    // The user manual (roll: the roll manual) of the language Sprache, else the English one.
+    QString ManualFile(bool roll) const;
+    // The analysis image as the full-screen window shows it: 1280 columns and 640 rows in
+    // washboard mode, 800 in crease mode, 900 otherwise (cut or extended with black).
+    QImage FullScreenImage() const;
 
     // ---- helpers for the window ------------------------------------------------------------
     // Copies the clean analysis image dbmp onto the visible picture.

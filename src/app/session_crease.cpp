@@ -1,6 +1,5 @@
-// Crease and embossing modes as the session runs them: result grid, the crease analysis of the
-// long profile, the result picture, the crease standards in force and the tolerance colours,
-// and the embossing view of a capture.
+// Crease mode as the session runs them: result grid, the crease analysis of the
+// long profile, the result picture, the crease standards in force and the tolerance colours.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,11 +163,6 @@ void MeasurementSession::StandardIDComboChange(int index) {
     crease.StandardIDIndex = index;
     CheckTolCrease();
     emit standardsChanged();
-}
-
-void MeasurementSession::ShowEmbossingImage() {
-    // Nothing is analysed: the capture is shown as it is and measured by hand.
-    showAnalysisImage();
 }
 
 }  // namespace qp

@@ -130,6 +130,12 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             FlutebtnClick();
             AnalyzeSingleFaced();
             break;
+        case CR_EMBOSSING:
+            // Shown in embossing mode, ready to be measured by a drag as after a capture.
+            dbmp = ibmp.copy();
+            EmbossingbtnClick();
+            ShowEmbossingImage();
+            break;
         case CR_ROLL:
         case CR_ROLLP:
         case CR_ROLLBS:

@@ -8,6 +8,7 @@
 
 #include "app/session.h"
 #include "core/profile.h"
+#include "modes/embossing.h"
 
 namespace qp {
 
@@ -136,9 +137,13 @@ void MeasurementSession::AnalyseImgMouseUp(TPoint p, Qt::MouseButton button,
     if (button != Qt::LeftButton) return;
     DrawMark(marks.OldMark);
     marks.OldMark = marks.Startpos = marks.EndPos = marks.TPos = {-1, -1};
-    AnalyseImg = dbmp.copy();
+    // A drag (or a click) measures the height between its press and release points.
+    if (marks.MyPointCount == 1) {
+        SetEmbossing(*ActCR, marks.MyPoints[0], p);
+        CapActCR = ActCR;
+    }
     marks.MyPointCount = 0;
-    emit imageChanged();
+    DrawCapturedResult();  // dbmp with the captured result drawn over it
 }
 
 void MeasurementSession::AnalyseImgMouseEnter() {

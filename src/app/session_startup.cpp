@@ -1,9 +1,11 @@
 // Program start of the main window: creation, the first activation and the settings it reads.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "app/session.h"
+#include "app/version_info.h"
 #include "core/inifile.h"
 #include "core/language.h"
 #include "core/textfile.h"
@@ -60,7 +62,7 @@ bool MeasurementSession::FormActivate() {
     AppActive = true;
 
     // The device selection ends in DoFirstActivate; with one configuration file it is direct.
-    if (!DoFirstActivate()) return false;
+    if (!Connect1Click()) return false;
 
     GFluteRef = -1;
     FirstActivate = false;
@@ -127,20 +129,10 @@ bool MeasurementSession::DoFirstActivate() {
 }
 
 QString MeasurementSession::ProgramVersion() const {
-#ifdef QP_VERSION
-    QStringList parts = QString::fromLatin1(QP_VERSION).split(QLatin1Char('.'));
-    while (parts.size() < 4)
-        parts.append(QStringLiteral("0"));
-    QList<int> n;
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        n.append(parts[i].toInt(&ok));
-        if (!ok) return QStringLiteral("?");
-    }
-    return QString::asprintf("%d.%d.%d.%d", n[0], n[1], n[2], n[3]);
-#else
-    return QStringLiteral("?");
-#endif
+    QString v;
+    GetVersionInfos(
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString(), v);
+    return v;
 }
 
 }  // namespace qp

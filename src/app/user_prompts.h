@@ -25,6 +25,16 @@ class UserPrompts {
     // The chosen file name, or an empty text when the dialog was cancelled.
     virtual QString openFileName(const FileDialogOptions& options) = 0;
     virtual QString saveFileName(const FileDialogOptions& options) = 0;
+
+    // The comment window before a report: `text` comes preset and goes back as edited; true
+    // when confirmed with OK (closing the window otherwise leaves `text` as it was).
+    virtual bool comment(QString& text) { return true; }
+    // The question before a device file is overwritten (caption "Save?", YES / NO).
+    virtual bool overwriteQuestion(const QString& text) {
+        return question(text, QStringLiteral("Save?"));
+    }
+    // Connect: the index of the chosen device configuration among `names`, -1 for none.
+    virtual int chooseDevice(const QStringList& names, const QString& caption) { return -1; }
 };
 
 // Answers without showing anything: keeps the messages, answers questions with a preset
@@ -48,6 +58,16 @@ class SilentPrompts : public UserPrompts {
         lastSave = options;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
+    bool comment(QString& text) override {
+        comments.append(text);
+        if (commentAnswer.isNull()) return commentOk;
+        if (commentOk) text = commentAnswer;
+        return commentOk;
+    }
+    int chooseDevice(const QStringList& names, const QString& caption) override {
+        deviceLists.append(names);
+        return deviceChoice;
+    }
 
     QStringList messages;
     QStringList captions;
@@ -57,6 +77,11 @@ class SilentPrompts : public UserPrompts {
     QStringList saveNames;
     FileDialogOptions lastOpen;
     FileDialogOptions lastSave;
+    QStringList comments;   // the preset texts the comment window was shown with
+    QString commentAnswer;  // typed over the preset when not null
+    bool commentOk = true;
+    QList<QStringList> deviceLists;  // the names each device choice offered
+    int deviceChoice = -1;
 };
 
 }  // namespace qp

@@ -111,7 +111,7 @@ TEST_F(SampleFiles, OnlyTheRedValueOfTheFirstPixelSelectsTheMode) {
         {QColor(6, 0, 0), CR_ROLLBS, CR_ROLLBS},  // a roll mode in use is kept
         {QColor(6, 0, 0), CR_WASHBOARD, CR_ROLL},
         {QColor(5, 255, 255), CR_FLUTE, CR_ROLL},
-        {QColor(4, 0, 0), CR_CREASE, CR_CREASE},  // embossing images are only kept
+        {QColor(4, 0, 0), CR_CREASE, CR_EMBOSSING},
         {QColor(0, 1, 2), CR_FLUTE, CR_FLUTE},    // no mode
         {QColor(200, 0, 0), CR_FLUTE, CR_FLUTE},  // unknown marker
     };

@@ -71,7 +71,13 @@ TEST_F(SessionImage, EmbossingDragDrawsThePolylineAndTheHeight) {
     EXPECT_FALSE(marked(10, 300));
 
     s.AnalyseImgMouseUp({200, 250}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(s.AnalyseImg, clean);
+    // The guide lines are gone; the release measured the height between press and release.
+    EXPECT_FALSE(marked(1000, 300));
+    EXPECT_FALSE(marked(10, 250));
+    EXPECT_EQ(s.CapActCR, s.ActCR);
+    EXPECT_EQ(s.CapActCR->h, 50);
+    EXPECT_EQ(s.CapActCR->spunkt, 300);
+    EXPECT_EQ(s.dbmp, clean);
     EXPECT_EQ(s.marks.MyPointCount, 0);
     EXPECT_EQ(s.marks.Startpos, (TPoint{-1, -1}));
     EXPECT_EQ(s.marks.OldMark, (TPoint{-1, -1}));

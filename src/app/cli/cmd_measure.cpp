@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series]\n"
-    "                             [--flute NAME] [--auto] [--standard ID] FILE...\n"
+    "                             [--flute NAME] [--auto] [--standard ID]\n"
+    "                             [--drag X1,Y1,X2,Y2] [--picture FILE.png] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line, or the flute profile\n"
     "               (JSON only)\n"
@@ -34,15 +35,34 @@ constexpr const char* kUsage =
     "  --series     measure the files (all of one mode) into one statistics series and\n"
     "               print it after the files: {\"series\":{\"mode\",\"count\",\"stored\", per\n"
     "               quantity {\"mean\",\"max\",\"min\",\"std\"} in pixels and \"text\" as "
-    "shown}}\n";
+    "shown}}\n"
+    "  --drag X1,Y1,X2,Y2\n"
+    "               measure embossing images by a drag from (X1,Y1) to (X2,Y2) (image\n"
+    "               pixels), as the left mouse button on the image does\n"
+    "  --picture FILE.png\n"
+    "               write the analysed picture as the main window shows it (one file only)\n";
 
 struct Options {
     QString home;
     MeasureOptions measure;
     bool csv = false;
+    QString picture;
     bool series = false;
     QStringList files;
 };
+
+bool parseDrag(const QString& text, MeasureOptions& o) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return false;
+    std::array<int, 4> v{};
+    for (int k = 0; k < 4; ++k) {
+        bool ok = false;
+        v[size_t(k)] = parts[k].trimmed().toInt(&ok);
+        if (!ok) return false;
+    }
+    o.drag = v;
+    return true;
+}
 
 bool parseArgs(const QStringList& args, Options& o, QString& error) {
     o.home = QDir::currentPath();
@@ -69,6 +89,17 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.measure.standard = args[++i];
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
+        } else if (a == QLatin1String("--picture")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--picture needs a file name");
+                return false;
+            }
+            o.picture = args[++i];
+        } else if (a == QLatin1String("--drag")) {
+            if (i + 1 >= args.size() || !parseDrag(args[++i], o.measure)) {
+                error = QStringLiteral("--drag needs four whole numbers X1,Y1,X2,Y2");
+                return false;
+            }
         } else if (a == QLatin1String("--series")) {
             o.series = true;
         } else if (a == QLatin1String("--flute")) {
@@ -86,6 +117,10 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     }
     if (o.files.isEmpty()) {
         error = QStringLiteral("no file given");
+        return false;
+    }
+    if (!o.picture.isEmpty() && o.files.size() != 1) {
+        error = QStringLiteral("--picture takes the picture of one file");
         return false;
     }
     if (o.csv && o.series) {
@@ -129,6 +164,10 @@ void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& s
     r.set("marker", marker);
     r.set("mode", modeName(marker));
     r.set("unit", s.unitFormat().unitName());
+    if (opts.drag && marker == CR_EMBOSSING) {
+        const auto& d = *opts.drag;
+        s.EmbossingDrag({d[0], d[1]}, {d[2], d[3]});
+    }
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, opts, r);
 }
 
@@ -149,6 +188,8 @@ int runMeasure(const QStringList& args) {
     QStringList paths;
     for (const QString& f : o.files)
         paths.append(QFileInfo(f).absoluteFilePath());
+    const QString picture =
+        o.picture.isEmpty() ? QString() : QFileInfo(o.picture).absoluteFilePath();
     // A series holds one mode: its files are checked before anything is measured. A file
     // that cannot be read is reported on its own line below.
     TCREASETYPE series = CR_BEAD;
@@ -221,6 +262,10 @@ int runMeasure(const QStringList& args) {
     }
     if (o.series) printLine(seriesLine(seriesStats, series));
     QDir::setCurrent(startDir);
+    if (!picture.isEmpty() && !failed && !s.AnalyseImg.save(picture, "PNG")) {
+        err << "qualiprof-cli measure: cannot write " << o.picture << "\n";
+        return 1;
+    }
     return failed ? 1 : 0;
 }
 

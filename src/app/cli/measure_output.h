@@ -10,8 +10,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -49,6 +51,8 @@ struct MeasureOptions {
     QString flute;           // a flute of the table in force chosen before measuring
     bool autoFlute = false;  // "AUTO": the flute nearest each measured height is chosen
     QString standard;        // crease standard to judge against (--standard), empty: none
+    // A drag on embossing images from (X1, Y1) to (X2, Y2), as the image view's left button.
+    std::optional<std::array<int, 4>> drag;
 };
 
 // The values one or more stored modes add to the record after the file has been measured.

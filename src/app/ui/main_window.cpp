@@ -94,6 +94,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connectSession();
     buildSettingsDialog();
     buildReferenceWindow();
+    buildAuxWindows();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
@@ -177,8 +178,7 @@ void TFrmMain::buildMenus() {
     RollManual1 = Help1->addAction(tr("ROLL Manual"));
 
     // Commands whose windows are not part of this program version yet.
-    for (QAction* a :
-         {FullScreen, Calibrate1, Verify1, VerifyScale1, Connect1, Info1, Manual1, RollManual1})
+    for (QAction* a : {Calibrate1, Verify1, VerifyScale1})
         a->setEnabled(false);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
@@ -399,6 +399,7 @@ void TFrmMain::syncView() {
             StatusPanels[size_t(i)]->setText(v.status[size_t(i)]);
     WBELabel->setText(v.WBELabel.isEmpty() ? QStringLiteral("---") : v.WBELabel);
     Calibrate1->setVisible(v.calibrateMenuVisible);
+    Connect1->setVisible(v.connectMenuVisible);
     Taste->setPixmap(lampPixmap(v.Taste));
     if (!session_.FirstActivate && !logoAction_->isVisible()) {
         Logo->setPixmap(logoPixmap(session_.ProductName));

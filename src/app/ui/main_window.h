@@ -35,6 +35,9 @@ namespace qp {
 class GridTableWidget;
 class ImageView;
 class QtPrompts;
+class TAboutFrm;
+class TFrmFullScreen;
+class TFrmHelp;
 class TFrmRef;
 class TFrmSettings;
 
@@ -177,6 +180,18 @@ class TFrmMain : public QMainWindow {
 
     QTimer* CloseTimer = nullptr;
 
+    // Auxiliary windows (main_window_aux.cpp), created with the window.
+    TAboutFrm* AboutFrm = nullptr;
+    TAboutFrm* PartnerAboutFrm = nullptr;
+    TFrmHelp* FrmHelp = nullptr;
+    TFrmFullScreen* FrmFullScreen = nullptr;
+    QtPrompts* qtPrompts() { return prompts_.get(); }
+    void Info1Click();
+    void Manual1Click();
+    void ROLLManual1Click();
+    void FullScreenClick();
+    void Connect1Click();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -185,6 +200,7 @@ class TFrmMain : public QMainWindow {
   private:
     void buildMenus();
     void buildSettingsDialog();
+    void buildAuxWindows();
     QImage brandLogoImage() const;
     void buildToolBar();
     void buildCentral();

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+
+#include "app/ui/prompt_windows.h"
 
 namespace qp {
 
@@ -34,6 +39,21 @@ QString fileDialog(QWidget* parent, const FileDialogOptions& o, QFileDialog::Acc
 
 }  // namespace
 
+QtPrompts::QtPrompts(QWidget* parent)
+    : FrmComment(new TFrmComment(parent)),
+      SaveQuestionFrm(new TSaveQuestionFrm(parent)),
+      FrmConnect(new TFrmConnect(parent)),
+      parent_(parent) {}
+
+QtPrompts::~QtPrompts() {
+    // Windows without a parent are ours to free.
+    if (!parent_) {
+        delete FrmComment;
+        delete SaveQuestionFrm;
+        delete FrmConnect;
+    }
+}
+
 void QtPrompts::message(const QString& text, const QString& caption) {
     QMessageBox::warning(parent_, caption.isEmpty() ? QApplication::applicationName() : caption,
                          text, QMessageBox::Ok);
@@ -51,6 +71,29 @@ QString QtPrompts::openFileName(const FileDialogOptions& options) {
 
 QString QtPrompts::saveFileName(const FileDialogOptions& options) {
     return fileDialog(parent_, options, QFileDialog::AcceptSave);
+}
+
+bool QtPrompts::comment(QString& text) {
+    FrmComment->SetLanguage();
+    FrmComment->Edit1->setText(text);
+    if (FrmComment->exec() != QDialog::Accepted) return false;
+    text = FrmComment->Edit1->text();
+    return true;
+}
+
+bool QtPrompts::overwriteQuestion(const QString& text) {
+    SaveQuestionFrm->Label1->setText(text);
+    return SaveQuestionFrm->exec() == QDialog::Accepted;
+}
+
+int QtPrompts::chooseDevice(const QStringList& names, const QString& caption) {
+    FrmConnect->setWindowTitle(caption);
+    FrmConnect->FileList->clear();
+    FrmConnect->FileList->addItems(names);
+    if (FrmConnect->exec() != QDialog::Accepted) return -1;
+    // OK without a chosen name counts as cancel.
+    const QList<QListWidgetItem*> chosen = FrmConnect->FileList->selectedItems();
+    return chosen.isEmpty() ? -1 : FrmConnect->FileList->row(chosen.first());
 }
 
 }  // namespace qp

@@ -7,13 +7,26 @@ class QWidget;
 
 namespace qp {
 
+class TFrmComment;
+class TSaveQuestionFrm;
+class TFrmConnect;
+
 class QtPrompts : public UserPrompts {
   public:
-    explicit QtPrompts(QWidget* parent) : parent_(parent) {}
+    explicit QtPrompts(QWidget* parent);
+    ~QtPrompts() override;
     void message(const QString& text, const QString& caption = QString()) override;
     bool question(const QString& text, const QString& caption = QString()) override;
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
+    bool comment(QString& text) override;
+    bool overwriteQuestion(const QString& text) override;
+    int chooseDevice(const QStringList& names, const QString& caption) override;
+
+    // The windows, created with the prompts and living as long as their parent.
+    TFrmComment* FrmComment = nullptr;
+    TSaveQuestionFrm* SaveQuestionFrm = nullptr;
+    TFrmConnect* FrmConnect = nullptr;
 
   private:
     QWidget* parent_;

@@ -151,7 +151,12 @@ TEST_F(MainWindowStatistics, DragInTheImageMovesTheMarkAndLeavingRemovesIt) {
     QTest::keyClick(view, Qt::Key_Space);
     EXPECT_EQ(s.marks.Startpos, (TPoint{300, 200}));
     sendMouse(view, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(view->picture(), clean);
+    // The marks go; the drag from the press point measured its height and is drawn instead.
+    EXPECT_FALSE(marked(200, 150));
+    EXPECT_FALSE(marked(300, 180));
+    EXPECT_EQ(s.CapActCR->h, 100);
+    EXPECT_EQ(s.CapActCR->spunkt, 200);
+    EXPECT_NE(view->picture(), clean);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// Turns a manual written in Markdown into an A4 PDF with page numbers, at build time:
+//   qualiprof-manual SOURCE.md OUTPUT.PDF
+// Pictures are taken relative to the source's folder and shrunk to the page width. The PDF is
+// written to a temporary file and renamed, so a failed run never leaves half a manual.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& text) {
+    QTextStream(stderr) << "qualiprof-manual: " << text << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF"));
+    const QString source = args[1], output = args[2];
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return fail(source + ": " + in.errorString());
+    const QString markdown = QString::fromUtf8(in.readAll());
+    const QDir base = QFileInfo(source).absoluteDir();
+
+    QPdfWriter pdf(output + QStringLiteral(".part"));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                  QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter));
+    pdf.setResolution(300);
+    pdf.setTitle(QFileInfo(output).completeBaseName());
+    pdf.setCreator(QStringLiteral("QUALIPROF"));
+
+    QTextDocument doc;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(10.5);
+    doc.setDefaultFont(font);
+    doc.setDefaultStyleSheet(QStringLiteral("h1 { color: #1e3c5a; } h2 { color: #1e3c5a; }"));
+    doc.setMarkdown(markdown);
+
+    // The pictures: loaded from the source folder, at most the text width, at the print scale.
+    const QRect paper = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    const double pxPerPt = pdf.resolution() / 72.0;
+    // Layout units of the printed document are points at 72 dpi scaled to the device.
+    const double textWidth = paper.width() / pxPerPt;
+    QStringList missing;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
+            QTextImageFormat img = f.charFormat().toImageFormat();
+            const QString path = base.filePath(img.name());
+            QImage picture(path);
+            if (picture.isNull()) {
+                missing.append(img.name());
+                continue;
+            }
+            doc.addResource(QTextDocument::ImageResource, QUrl(img.name()), picture);
+            // Screenshots are taken at about 110 dpi; shown at that size unless too wide.
+            double w = picture.width() * 72.0 / 110.0;
+            double h = picture.height() * 72.0 / 110.0;
+            if (w > textWidth) {
+                h *= textWidth / w;
+                w = textWidth;
+            }
+            img.setWidth(w);
+            img.setHeight(h);
+            QTextCursor c(&doc);
+            c.setPosition(f.position());
+            c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(img);
+        }
+    }
+    if (!missing.isEmpty())
+        return fail(QStringLiteral("pictures not found: ") + missing.join(", "));
+
+    doc.print(&pdf);
+    QFile::remove(output);
+    if (!QFile::rename(output + QStringLiteral(".part"), output))
+        return fail(QStringLiteral("cannot write ") + output);
+    return 0;
+}
