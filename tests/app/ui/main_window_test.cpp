@@ -131,6 +131,33 @@ TEST_F(MainWindowTest, LoadShowsTheImageAndTheFileNameInTheFourthPanel) {
     EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
 }
 
+TEST_F(MainWindowTest, AnImageWithoutAModeMarkerIsRefusedAndSaveWritesWhatIsShown) {
+    QImage shown(1280, 830, QImage::Format_BGR888);
+    shown.fill(QColor(10, 20, 30));
+    shown.setPixelColor(0, 0, QColor(2, 0, 0));
+    const QString file = home.filePath("sample.QPI");
+    ASSERT_TRUE(SaveBmpAsPNG(shown, file));
+    QImage unmarked(1280, 830, QImage::Format_BGR888);
+    unmarked.fill(QColor(200, 100, 50));
+    unmarked.setPixelColor(0, 0, QColor(0, 0, 0));
+    ASSERT_TRUE(SaveBmpAsPNG(unmarked, home.filePath("unmarked.QPI")));
+
+    prompts.openNames = {file, home.filePath("unmarked.QPI")};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains("unmarked.QPI"));
+    EXPECT_TRUE(w->Flutebtn->isChecked());
+    EXPECT_EQ(w->StatusPanels[kFilePanel]->text(), QDir::toNativeSeparators(file));
+    EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
+
+    prompts.saveNames = {home.filePath("again.QPI")};
+    QTest::mouseClick(w->Savebtn, Qt::LeftButton);
+    QImage saved;
+    ASSERT_TRUE(LoadBmpAsPng(saved, home.filePath("again.QPI")));
+    EXPECT_EQ(saved, shown);
+}
+
 TEST_F(MainWindowTest, CloseIsRefusedWhileStreamingAndCompletedByTheTimer) {
     camera->status = videostatus::Live;
     camera->ignoreStops = 2;  // the camera takes two more requests to stop
