@@ -69,8 +69,9 @@ struct TScanValues {
     long double kx = 0, ky = 0, kr = 0;
 };
 
-// Result of loading a stored sample image.
-enum class LoadResult { Cancelled, Loaded, Ignored, Failed };
+// Result of loading a stored sample image. NoMode: a readable image whose marker names no
+// measuring mode, refused like a file that cannot be read.
+enum class LoadResult { Cancelled, Loaded, Ignored, Failed, NoMode };
 
 class MeasurementSession : public QObject, public TMainSettings {
     Q_OBJECT

@@ -127,7 +127,7 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
                               .arg(m),
                           QStringLiteral("Load Image"));
         emit viewChanged();
-        return LoadResult::Failed;
+        return LoadResult::NoMode;
     }
 
     BusyScope busy(*this);

@@ -113,13 +113,14 @@ TEST_F(CliMeasure, FilesThatCannotBeMeasuredCarryAnErrorAndTheOthersGoOn) {
     EXPECT_EQ(r.json(3)["mode"].toString(), "washboard");
 }
 
-TEST_F(CliMeasure, ModesWithoutValuesPrintTheCommonKeys) {
+TEST_F(CliMeasure, AnImageWithoutAModeIsReadButNotFound) {
     QImage img(1280, 830, QImage::Format_BGR888);
     img.fill(Qt::black);  // marker 0: no mode
     ASSERT_TRUE(SaveBmpAsPNG(img, path("plain.QPI")));
     const CliRun r = runCli({"measure", "plain.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.lines.value(0), R"({"file":"plain.QPI","marker":0,"mode":"none","unit":"mm"})");
+    EXPECT_EQ(r.lines.value(0), R"({"file":"plain.QPI","marker":0,"mode":"none","unit":"mm",)"
+                                R"("found":false,"reason":"the image carries no measuring mode"})");
 }
 
 TEST_F(CliMeasure, CsvHasAHeaderAndOneRowPerFile) {

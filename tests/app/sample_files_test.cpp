@@ -213,7 +213,7 @@ TEST_F(SampleFiles, ImagesWithoutAModeMarkerAreRefusedAndSaveKeepsTheShownImage)
         const QImage before = s.ibmp;
         s.setStatus(kFilePanel, "previous.QPI");
 
-        EXPECT_EQ(s.loadSampleImage(path(c.name)), LoadResult::Failed);
+        EXPECT_EQ(s.loadSampleImage(path(c.name)), LoadResult::NoMode);
         ASSERT_EQ(p.messages.size(), 1);
         EXPECT_TRUE(p.messages[0].contains("mode marker")) << p.messages[0].toStdString();
         EXPECT_EQ(s.ibmp, before);

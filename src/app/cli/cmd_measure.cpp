@@ -84,6 +84,16 @@ void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& s
     }
     const qsizetype before = prompts.messages.size();
     const LoadResult res = s.loadSampleImage(path);
+    SampleInfo info;
+    if (res == LoadResult::NoMode && ReadSampleInfo(path, info)) {
+        // Read, but there is no mode to measure it in.
+        r.set("marker", info.marker);
+        r.set("mode", modeName(info.marker));
+        r.set("unit", s.unitFormat().unitName());
+        r.set("found", false);
+        r.set("reason", QStringLiteral("the image carries no measuring mode"));
+        return;
+    }
     if (res != LoadResult::Loaded) {
         r.set("error", lastMessage(prompts, before, QStringLiteral("the file could not be read")));
         return;
