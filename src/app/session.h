@@ -55,6 +55,8 @@ struct MainViewState {
     QColor progressColor;  // of the gauge; invalid: the style's own
     std::array<QString, kStatusPanels> status;
     QString WBELabel;  // the washboard result as shown
+    // Why the last analysis shows no result (the status bar says it); empty when it shows one.
+    QString noResult;
     QString title = "QUALIPROF";
     bool calibrateMenuVisible = false;
     bool debugBoxVisible = false;
@@ -119,6 +121,7 @@ class MeasurementSession : public QObject, public TMainSettings {
     double CImgf = 2.0;
     bool MaxPrev = true;
     double WBEValue = 0;
+    bool WBEMeasured = false;  // WBEValue comes from a scan with a line of light
 
     double GetCImgf() {
         CImgf = 2.0;
@@ -231,6 +234,10 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Copies the clean analysis image dbmp onto the visible picture.
     void showAnalysisImage();
     void setStatus(int panel, const QString& text);
+    // Why the analysis just run shows no result; an empty text clears it.
+    void setNoResult(const QString& why);
+    // The display unit or decimals changed: every shown value is written again in them.
+    void ShowValuesInUnits();
     void setProgress(int value);
     void setProgressColor(const QColor& colour);
     // Plays a confirmation sound through soundPlayer (the command line switches it off).
@@ -245,6 +252,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void languageChanged();
     void imageChanged();
     void gridsChanged();
+    // The unit or decimals changed: whoever shows a value writes it again (ShowValuesInUnits).
+    void displayUnitsChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
     void analysisShown();
     // The live view returns: the image view scrolls to the top.

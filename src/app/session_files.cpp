@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/pending_modes.h"
 #include "app/session.h"
 #include "core/language.h"
 #include "core/sample_image.h"
@@ -131,6 +132,7 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
     }
 
     BusyScope busy(*this);
+    setNoResult(QString());
     ibmp = std::move(loaded);
     switch (m) {
         case CR_WASHBOARD:
@@ -174,6 +176,8 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             break;
     }
     showAnalysisImage();
+    if (const QString pending = PendingModeText(creasetype); !pending.isEmpty())
+        setNoResult(pending);
     setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
     emit analysisShown();
     return LoadResult::Loaded;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "device/camera_selector.h"
@@ -210,7 +212,17 @@ QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& si
                                         CameraSelector& selector) {
     auto* dock = new QDockWidget(QObject::tr("Simulated instrument"), window);
     dock->setObjectName("SimulatedInstrumentDock");
-    dock->setWidget(new SimulatedPanel(sim, dock));
+    // On a small screen the panel scrolls instead of making the window taller.
+    auto* scroll = new QScrollArea(dock);
+    scroll->setObjectName("SimulatedPanelScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new SimulatedPanel(sim, scroll);
+    scroll->setWidget(panel);
+    scroll->setMinimumWidth(panel->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    dock->setWidget(scroll);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setVisible(selector.simulatedInUse());
