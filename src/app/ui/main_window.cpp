@@ -126,8 +126,12 @@ void TFrmMain::buildSettingsDialog() {
         InitGridLabels();
         session_.ShowValuesInUnits();
     });
+    connect(FrmSettings, &TFrmSettings::unitsChanged, &session_,
+            &MeasurementSession::StatisticsUnitsChanged);
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
         SetLanguage();
+        // Closing the settings restarts the flute series (its grids follow the new settings).
+        session_.InitSFGrid(true);
         InitGridLabels();
         session_.ShowValuesInUnits();
         syncView();
@@ -349,14 +353,12 @@ void TFrmMain::buildStatusBar() {
     CaptureHint = new QLabel(this);
     CaptureHint->setObjectName("CaptureHint");
     statusBar()->addPermanentWidget(CaptureHint);
-    connect(AnalyseImg, &ImageView::mouseMovedTo, this, [this](QPoint p) {
-        StatusPanels[0]->setText(QStringLiteral("X:%1").arg(p.x()));
-        StatusPanels[1]->setText(QStringLiteral("Y:%1").arg(p.y()));
-    });
+    connectImageView();
 }
 
 void TFrmMain::connectSession() {
     connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncView);
+    connectStatistics();
     connect(&session_, &MeasurementSession::imageChanged, this, &TFrmMain::syncImage);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::InitGridLabels);
     connect(&session_, &MeasurementSession::languageChanged, this, &TFrmMain::SetLanguage);
