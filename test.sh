@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything in build/ (shared with ./run.sh) and runs every
+# test.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

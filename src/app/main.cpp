@@ -9,6 +9,21 @@
 #include "device/ui/simulated_panel.h"
 
 int main(int argc, char** argv) {
+    // Answered before any window or lock exists, so they work without a screen.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            QTextStream(stdout) << "usage: qualiprof [FILE.QPI]\n"
+                                   "  Starts the program in the current folder (its home folder);\n"
+                                   "  a stored sample image given is measured once it is ready.\n"
+                                   "  The command-line tools are in qualiprof-cli (--help).\n";
+            return 0;
+        }
+        if (a == "--version") {
+            QTextStream(stdout) << "QUALIPROF " << QP_VERSION << "\n";
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUALIPROF"));
 

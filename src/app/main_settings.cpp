@@ -6,6 +6,7 @@
 #include "core/config_files.h"
 #include "core/findfiles.h"
 #include "core/inifile.h"
+#include "core/language.h"
 #include "core/settings_keys.h"
 #include "results/units.h"
 
@@ -21,6 +22,7 @@ void ReadMainSettings(TMainSettings& s) {
     using namespace keys;
     const IniFile ini(s.cf_inifile);
     s.Sprache = readText(ini, Language);
+    if (!IsPlainLanguageName(s.Sprache)) s.Sprache = DefaultLanguage();
     s.ReportsDirname = readText(ini, REPORTSDIR);
     // Only an existing folder; the text is used as a path and nothing else.
     if (s.ReportsDirname.isEmpty() || !QFileInfo(s.ReportsDirname).isDir())

@@ -55,6 +55,17 @@ void MeasurementSession::setStatus(int panel, const QString& text) {
     emit viewChanged();
 }
 
+void MeasurementSession::setNoResult(const QString& why) {
+    if (view.noResult == why) return;
+    view.noResult = why;
+    emit viewChanged();
+}
+
+void MeasurementSession::ShowValuesInUnits() {
+    ShowWBEValue();
+    emit displayUnitsChanged();
+}
+
 void MeasurementSession::setProgress(int value) {
     view.progress = value;
     emit viewChanged();

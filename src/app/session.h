@@ -61,6 +61,8 @@ struct MainViewState {
     QColor progressColor;  // of the gauge; invalid: the style's own
     std::array<QString, kStatusPanels> status;
     QString WBELabel;  // the washboard result as shown
+    // Why the last analysis shows no result (the status bar says it); empty when it shows one.
+    QString noResult;
     QString title = "QUALIPROF";
     bool calibrateMenuVisible = false;
     bool debugBoxVisible = false;
@@ -76,8 +78,9 @@ struct TScanValues {
     long double kx = 0, ky = 0, kr = 0;
 };
 
-// Result of loading a stored sample image.
-enum class LoadResult { Cancelled, Loaded, Ignored, Failed };
+// Result of loading a stored sample image. NoMode: a readable image whose marker names no
+// measuring mode, refused like a file that cannot be read.
+enum class LoadResult { Cancelled, Loaded, Ignored, Failed, NoMode };
 
 class MeasurementSession : public QObject, public TMainSettings {
     Q_OBJECT
@@ -130,6 +133,7 @@ class MeasurementSession : public QObject, public TMainSettings {
     double CImgf = 2.0;
     bool MaxPrev = true;
     double WBEValue = 0;
+    bool WBEMeasured = false;  // WBEValue comes from a scan with a line of light
 
     double GetCImgf() {
         CImgf = 2.0;
@@ -341,6 +345,10 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Copies the clean analysis image dbmp onto the visible picture.
     void showAnalysisImage();
     void setStatus(int panel, const QString& text);
+    // Why the analysis just run shows no result; an empty text clears it.
+    void setNoResult(const QString& why);
+    // The display unit or decimals changed: every shown value is written again in them.
+    void ShowValuesInUnits();
     void setProgress(int value);
     void setProgressColor(const QColor& colour);
     // Plays a confirmation sound through soundPlayer (the command line switches it off).
@@ -357,6 +365,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     void gridsChanged();
     // The crease standards or the standard list changed (StandardIDCombo).
     void standardsChanged();
+    // The unit or decimals changed: whoever shows a value writes it again (ShowValuesInUnits).
+    void displayUnitsChanged();
     // A statistics series, its grid or its page buttons changed.
     void statisticsChanged();
     // The result picture MyResImg was redrawn.

@@ -12,7 +12,10 @@ namespace qp {
 SessionCamera::SessionCamera(MeasurementSession& session)
     : s_(session),
       sel_(real_, sim_,
-           [this] { return parseCameraChoice(readText(IniFile(s_.cf_inifile), keys::CAMERA)); }),
+           [this] {
+               if (choiceOverride) return *choiceOverride;
+               return parseCameraChoice(readText(IniFile(s_.cf_inifile), keys::CAMERA));
+           }),
       acq_(sel_, *this) {
     // The simulated operator moves the sample to the position a scan waits for.
     connect(&acq_, &Acquisition::scanPositionRequested, &sim_, &SimulatedCamera::operatorPosition);

@@ -1,5 +1,6 @@
 // Refresh and Capture buttons and the dispatch of a finished capture to the mode's analysis.
 
+#include "app/pending_modes.h"
 #include "app/session.h"
 #include "core/image_ops.h"
 #include "core/numbers.h"
@@ -69,6 +70,7 @@ void MeasurementSession::Capture() {
         emit viewChanged();
         return;
     }
+    setNoResult(QString());
     {
         BusyScope busy(*this);
         switch (creasetype) {
@@ -97,6 +99,8 @@ void MeasurementSession::Capture() {
                 break;
         }
     }
+    if (const QString pending = PendingModeText(creasetype); !pending.isEmpty())
+        setNoResult(pending);
     emit viewChanged();
     emit analysisShown();
 }

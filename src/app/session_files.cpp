@@ -1,9 +1,11 @@
 // Save and Load of stored sample images: ".QPI" (PNG with the mode marker), the JPEG picture of
-// the image view and the bitmap. A loaded ".QPI" switches to its mode and runs that analysis.
+// the image view and the bitmap. A loaded ".QPI" switches to its mode and runs that analysis;
+// one without a mode's marker is refused.
 
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/pending_modes.h"
 #include "app/session.h"
 #include "core/language.h"
 #include "core/sample_image.h"
@@ -15,6 +17,22 @@ namespace {
 
 QString upperSuffix(const QString& fileName) {
     return QFileInfo(fileName).suffix().toUpper();
+}
+
+// The markers of the modes whose stored images the window shows.
+bool loadableMarker(int m) {
+    switch (m) {
+        case CR_WASHBOARD:
+        case CR_FLUTE:
+        case CR_CREASE:
+        case CR_EMBOSSING:
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -101,7 +119,20 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
         }
     }
 
+    if (!loadableMarker(m)) {
+        // Kept unseen as the working image, such a picture would be saved later under the
+        // current mode's marker: it is refused and the working image stays.
+        prompts().message(QStringLiteral("%1 carries no measuring mode (its mode marker is %2): "
+                                         "nothing was loaded.")
+                              .arg(QDir::toNativeSeparators(fileName))
+                              .arg(m),
+                          QStringLiteral("Load Image"));
+        emit viewChanged();
+        return LoadResult::NoMode;
+    }
+
     BusyScope busy(*this);
+    setNoResult(QString());
     ibmp = std::move(loaded);
     switch (m) {
         case CR_WASHBOARD:
@@ -144,12 +175,15 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             if (!isRollMode(creasetype)) RollbtnClick();
             AnalyzeRoll();
             break;
-        default:
-            // Other markers: the image is only kept as the working image.
-            setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
-            return LoadResult::Loaded;
+        case CR_EMBOSSING:
+            // Shown as a capture of the mode is, so a later Save keeps its marker.
+            EmbossingbtnClick();
+            dbmp = ibmp.copy();
+            break;
     }
     showAnalysisImage();
+    if (const QString pending = PendingModeText(creasetype); !pending.isEmpty())
+        setNoResult(pending);
     setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
     emit analysisShown();
     return LoadResult::Loaded;

@@ -14,6 +14,7 @@ void MeasurementSession::WashboardbtnClick() {
     view.materialVisible = true;
     view.resImgVisible = false;
     WBEValue = 0;
+    WBEMeasured = false;
     ShowWBEValue();
     switchPage(ResultPage::Washboarding);
     startLiveView();
@@ -96,6 +97,7 @@ void MeasurementSession::RollBSbtnClick() {
 }
 
 void MeasurementSession::selectMode(TCREASETYPE mode) {
+    setNoResult(QString());
     switch (mode) {
         case CR_WASHBOARD:
             WashboardbtnClick();
@@ -125,6 +127,7 @@ void MeasurementSession::selectMode(TCREASETYPE mode) {
 
 void MeasurementSession::ResultPagesChange(ResultPage page) {
     view.page = page;
+    if (page != ResultPage::PdfReport) setNoResult(QString());
     switch (page) {
         case ResultPage::Washboarding:
             WashboardbtnClick();

@@ -52,6 +52,14 @@ bool MeasurementSession::FormActivate() {
 
     Sprache = IniFile(cf_inifile)
                   .readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
+    if (!IsPlainLanguageName(Sprache)) {
+        // Only a file of the language folder is ever read; a path there is refused.
+        prompts().message(QStringLiteral("The language \"%1\" in QUALIPROF.INI is not the name of "
+                                         "a language file; %2 is used.")
+                              .arg(Sprache, DefaultLanguage()),
+                          QStringLiteral("QUALIPROF"));
+        Sprache = DefaultLanguage();
+    }
     QString error;
     if (!LoadLanguage(Sprache, &error)) {
         prompts().message(error, QStringLiteral("QUALIPROF"));
@@ -78,8 +86,8 @@ bool MeasurementSession::DoFirstActivate() {
     DebugOn = ini.readInteger(kMain, QStringLiteral("DEBUGOFF"), 0) == kDebugCode;
     view.debugBoxVisible = DebugOn;
 
-    const QString lang =
-        ini.readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
+    QString lang = ini.readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
+    if (!IsPlainLanguageName(lang)) lang = DefaultLanguage();  // refused at the first read
     if (lang != Sprache) {
         QString error;
         if (!LoadLanguage(lang, &error)) {

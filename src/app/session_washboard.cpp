@@ -3,6 +3,7 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/line_check.h"
 #include "core/numbers.h"
 #include "core/settings_keys.h"
 #include "modes/washboard.h"
@@ -17,6 +18,21 @@ void MeasurementSession::AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& 
     // The washboard result is WBEValue; the record stays cleared in this mode.
     ClearRilloxMess(*ActCR);
 
+    // A scan without a measurable line gives no value rather than the 0 of a flat liner.
+    const std::int32_t first = NewWBE ? 100 : 512, last = NewWBE ? v.L - 1 : v.L - 512;
+    const QString problem = ScanLineProblem(
+        ibmp, std::span(aLine).first(size_t(std::clamp(v.L, 0, std::int32_t(aLine.size())))), first,
+        last);
+    if (!problem.isEmpty()) {
+        WBEValue = 0;
+        WBEMeasured = false;
+        ShowWBEValue();
+        setNoResult(problem);
+        showAnalysisImage();
+        setProgress(100);
+        return;
+    }
+
     const std::int32_t w = readInt(IniFile(cf_inifile), keys::WBOFFSET);
     long double raw = 0;
     if (NewWBE) {
@@ -26,6 +42,7 @@ void MeasurementSession::AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& 
         raw = CalcWashbrett(aLine, v.L, v.m, v.c, v.kx, v.ky, v.kr);
     }
     WBEValue = WBEFromRaw(ImgCalibration, raw, w);
+    WBEMeasured = true;
     ShowWBEValue();
     if (stats.WBEStatActive) WBEAddStatistik();
 
@@ -36,7 +53,8 @@ void MeasurementSession::AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& 
 }
 
 void MeasurementSession::ShowWBEValue() {
-    view.WBELabel = unitFormat().StrUnitsMM(WBEValue);
+    // Nothing measured shows the empty text, which the box shows as "---".
+    view.WBELabel = WBEMeasured ? unitFormat().StrUnitsMM(WBEValue) : QString();
     emit viewChanged();
 }
 

@@ -23,7 +23,7 @@ class SingleInstance {
 
 // The message of a second start, shown in a box captioned "WARNING".
 inline QString alreadyRunningMessage() {
-    return QStringLiteral("QUALIPROF.exe already running...");
+    return QStringLiteral("QUALIPROF is already running.");
 }
 
 }  // namespace qp

@@ -68,12 +68,26 @@ QStringList AvailableLanguages() {
     return names;
 }
 
+bool IsPlainLanguageName(const QString& alang) {
+    if (alang.isEmpty() || alang == QStringLiteral(".") || alang == QStringLiteral(".."))
+        return false;
+    for (const QChar c : alang)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 bool LoadLanguage(const QString& alang, QString* error) {
-    const QString path = LanguageFilePath(alang);
     // A language name is a file name in the language folder, never a path elsewhere.
-    const bool plainName = !alang.isEmpty() && !alang.contains(QLatin1Char('/')) &&
-                           !alang.contains(QLatin1Char('\\')) && alang != QStringLiteral("..");
-    if (!plainName || !QFileInfo(path).isFile() || !langStrings().loadFile(path)) {
+    if (!IsPlainLanguageName(alang)) {
+        if (error)
+            *error =
+                QStringLiteral("The language \"%1\" is not a name of a language file.").arg(alang);
+        return false;
+    }
+    const QString path = LanguageFilePath(alang);
+    if (!QFileInfo(path).isFile() || !langStrings().loadFile(path)) {
         if (error)
             *error = QStringLiteral("Language file ") + QDir::toNativeSeparators(path) +
                      QStringLiteral(" not found!");

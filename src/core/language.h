@@ -39,6 +39,14 @@ QString LanguageFilePath(const QString& alang);
 // The language names (file names without ".txt", any case) found in LanguageDir().
 QStringList AvailableLanguages();
 
+// Whether a language name from the configuration is a plain file name for the language folder
+// (no folder part, no drive, no control characters), the only kind that is ever looked up.
+bool IsPlainLanguageName(const QString& alang);
+// The language used when the configured name is not a plain name.
+inline QString DefaultLanguage() {
+    return QStringLiteral("English");
+}
+
 // Loads the language file of alang into langStrings(). When the file does not exist, returns
 // false and sets `error` to the message the program shows before it ends with exit code 1.
 bool LoadLanguage(const QString& alang, QString* error = nullptr);

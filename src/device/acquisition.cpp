@@ -75,6 +75,8 @@ Acquisition::Acquisition(Camera& camera, AcquisitionHost& host, QObject* parent)
 
     poll_.setTimerType(Qt::PreciseTimer);
     connect(&poll_, &QTimer::timeout, this, &Acquisition::pollWaits);
+    frameWatch_.setSingleShot(true);
+    connect(&frameWatch_, &QTimer::timeout, this, &Acquisition::frameTimedOut);
     connect(&cam_, &Camera::frameGrabbed, this, &Acquisition::gCapBitmapGrabbed);
     connect(&cam_, &Camera::deviceLost, this, &Acquisition::gCapDeviceLost);
 }
@@ -178,7 +180,24 @@ bool Acquisition::isPreviewing() const {
 }
 
 void Acquisition::requestFrame() {
-    if (cam_.isOpen()) cam_.requestFrame();
+    if (!cam_.isOpen()) return;
+    cam_.requestFrame();
+    // Only a capture waits for its frame; between the frames of a scan none is requested.
+    if (VideoStatus > 4) frameWatch_.start(frameTimeoutMs);
+}
+
+void Acquisition::frameTimedOut() {
+    if (VideoStatus > 4) abandonCapture();
+}
+
+void Acquisition::abandonCapture() {
+    frameWatch_.stop();
+    VideoStatus = 0;
+    bmpcount = 0;
+    host_.setTaste(false);
+    host_.setProgress(0);
+    emit scanPositionRequested(0);
+    host_.showMessage(1);
 }
 
 // ---- starting a capture ------------------------------------------------------------------
@@ -188,6 +207,11 @@ void Acquisition::StartCapture() {
         fillBlack(b);
     bmpcount = 0;
     if (VideoStatus > 2) return;  // the running capture goes on with the reset buffers
+    if (!cam_.isOpen()) {
+        // Nothing would ever deliver a frame: say so at once rather than wait.
+        abandonCapture();
+        return;
+    }
 
     TImgCalibration& cal = host_.ImgCalibration();
     const int s = host_.sampleShutter();
@@ -217,6 +241,8 @@ void Acquisition::StartCapture() {
             VideoStatus = 8;
             break;
     }
+    // The first frame of the capture is the one the live view has asked for.
+    frameWatch_.start(frameTimeoutMs);
     emit scanPositionRequested(0);
 }
 
@@ -235,6 +261,7 @@ const QImage& Acquisition::fitted(const QImage& in) {
 }
 
 void Acquisition::gCapBitmapGrabbed(const QImage& frame) {
+    frameWatch_.stop();
     if (VideoStatus <= 0) return;  // nothing was asked for
     if (VideoStatus == 1) {
         requestFrame();

@@ -125,6 +125,9 @@ class Acquisition : public QObject {
     // Settling time of the button waits and the polling interval of every wait.
     int settleMs = 200;
     int pollMs = 10;
+    // A capture whose requested frame does not come within this time ends with the camera
+    // message and leaves the camera idle, instead of waiting for ever.
+    int frameTimeoutMs = 5000;
 
   signals:
     // The capture expects the sample at scan position index: 0 when a capture starts and after
@@ -147,6 +150,9 @@ class Acquisition : public QObject {
     void combineFrames(TCREASETYPE mode);
     void commonEnd();
     void requestFrame();
+    void frameTimedOut();
+    // The capture cannot go on (no camera, no frame): the camera message, and idle.
+    void abandonCapture();
     bool cameraWithSensor() const;
     bool pressed() { return CheckKey() != 0; }
     int readTrapez();
@@ -163,6 +169,7 @@ class Acquisition : public QObject {
     QImage fitBuffer_;
     std::list<std::unique_ptr<Wait>> waits_;
     QTimer poll_;
+    QTimer frameWatch_;
 };
 
 // Copies rows [srcFirst, srcLast] of src to dst from row dstFirst on; rows outside either image

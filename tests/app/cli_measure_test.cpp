@@ -113,13 +113,56 @@ TEST_F(CliMeasure, FilesThatCannotBeMeasuredCarryAnErrorAndTheOthersGoOn) {
     EXPECT_EQ(r.json(3)["mode"].toString(), "washboard");
 }
 
-TEST_F(CliMeasure, ModesWithoutValuesPrintTheCommonKeys) {
+TEST_F(CliMeasure, AnImageWithoutAModeIsReadButNotFound) {
     QImage img(1280, 830, QImage::Format_BGR888);
     img.fill(Qt::black);  // marker 0: no mode
     ASSERT_TRUE(SaveBmpAsPNG(img, path("plain.QPI")));
     const CliRun r = runCli({"measure", "plain.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.lines.value(0), R"({"file":"plain.QPI","marker":0,"mode":"none","unit":"mm"})");
+    EXPECT_EQ(r.lines.value(0), R"({"file":"plain.QPI","marker":0,"mode":"none","unit":"mm",)"
+                                R"("found":false,"reason":"the image carries no measuring mode"})");
+}
+
+// Scans without a measurable line of light are read (exit 0) but give no value, where a flat
+// liner gives 0 and is found.
+TEST_F(CliMeasure, ScansWithoutALineSayWhyAndAFlatLinerIsFound) {
+    auto scan = [](int L, int grey) {
+        QImage img(L, 830, QImage::Format_BGR888);
+        img.fill(QColor(grey, grey, grey));
+        WriteModeMarker(img, CR_WASHBOARD);
+        WriteScanLength(img, L);
+        return img;
+    };
+    ASSERT_TRUE(SaveBmpAsPNG(scan(5680, 0), path("black.QPI")));
+    ASSERT_TRUE(SaveBmpAsPNG(scan(5680, 255), path("saturated.QPI")));
+    ASSERT_TRUE(SaveBmpAsPNG(scan(3, 0), path("tiny.QPI")));
+    ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 0), path("flat.QPI")));
+    const CliRun r = runCli(
+        {"measure", "black.QPI", "saturated.QPI", "tiny.QPI", "flat.QPI", "wb.QPI"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 5);
+    struct Expect {
+        bool found;
+        const char* reason;
+    } expect[] = {{false, "No line of light"},
+                  {false, "overexposed"},
+                  {false, "too short"},
+                  {true, ""},
+                  {true, ""}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(r.lines[i].constData());
+        const QJsonObject o = r.json(i);
+        EXPECT_EQ(o["found"].toBool(!expect[i].found), expect[i].found);
+        EXPECT_TRUE(o["reason"].toString().contains(expect[i].reason));
+        EXPECT_EQ(o.contains("reason"), !expect[i].found);
+        EXPECT_FALSE(o.contains("error"));
+        if (!expect[i].found) {
+            EXPECT_EQ(o["wbe_text"].toString(), "");
+        } else {
+            EXPECT_TRUE(o["wbe_text"].toString().endsWith(" mm"));
+        }
+    }
+    EXPECT_NEAR(r.json(3)["wbe"].toDouble(), 0, 0.01);
 }
 
 TEST_F(CliMeasure, CsvHasAHeaderAndOneRowPerFile) {
@@ -139,7 +182,7 @@ TEST_F(CliMeasure, CsvHasAHeaderAndOneRowPerFile) {
     EXPECT_EQ(row[2], "washboard");
     EXPECT_GT(row[wbeCol].toDouble(), 0);
     EXPECT_TRUE(r.lines[2].startsWith("\"a,b.QPI\",1,washboard,mm,,"));
-    EXPECT_TRUE(r.lines[3].startsWith("missing.QPI,,,,no such file,"));
+    EXPECT_TRUE(r.lines[3].startsWith("missing.QPI,,,,missing.QPI does not exist,"));
 }
 
 TEST_F(CliMeasure, BadCommandLinesAreRefused) {

@@ -35,7 +35,7 @@ TEST(SingleInstance, ASecondStartOfTheProgramEndsWithCodeOne) {
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(p.readAllStandardError().contains("QUALIPROF.exe already running..."));
+    EXPECT_TRUE(p.readAllStandardError().contains("QUALIPROF is already running."));
 }
 
 TEST(CliInfo, OneLinePerFileAndCodeOneWhenAFileFails) {

@@ -112,8 +112,7 @@ TEST_F(SampleFiles, OnlyTheRedValueOfTheFirstPixelSelectsTheMode) {
         {QColor(6, 0, 0), CR_WASHBOARD, CR_ROLL},
         {QColor(5, 255, 255), CR_FLUTE, CR_ROLL},
         {QColor(4, 0, 0), CR_CREASE, CR_EMBOSSING},
-        {QColor(0, 1, 2), CR_FLUTE, CR_FLUTE},    // no mode
-        {QColor(200, 0, 0), CR_FLUTE, CR_FLUTE},  // unknown marker
+        {QColor(4, 9, 9), CR_CREASE, CR_EMBOSSING},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker.name().toStdString());
@@ -188,6 +187,63 @@ TEST_F(SampleFiles, BadFilesLeaveImageModeAndStatusAsTheyWere) {
         EXPECT_FALSE(ReadSampleInfo(path(name), info, &error));
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// Kept as the working image, such a picture would be saved unseen under the current mode's
+// marker: it is refused, and what was shown and saved stays.
+TEST_F(SampleFiles, ImagesWithoutAModeMarkerAreRefusedAndSaveKeepsTheShownImage) {
+    struct Case {
+        const char* name;
+        QImage image;
+    };
+    QImage tiny(1, 1, QImage::Format_BGR888);
+    tiny.fill(Qt::black);
+    QImage unknown = randomImage(320, 200, 4);
+    unknown.setPixelColor(0, 0, QColor(200, 0, 0));
+    QImage bead = randomImage(320, 200, 6);
+    bead.setPixelColor(0, 0, QColor(0, 1, 2));
+    for (const Case& c :
+         {Case{"tiny.QPI", tiny}, Case{"unknown.QPI", unknown}, Case{"nomarker.QPI", bead}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SaveBmpAsPNG(c.image, path(c.name)));
+        MeasurementSession s;
+        SilentPrompts p;
+        s.setPrompts(&p);
+        s.RollbtnClick();
+        s.ibmp = randomImage(300, 200, 5);
+        const QImage before = s.ibmp;
+        s.setStatus(kFilePanel, "previous.QPI");
+
+        EXPECT_EQ(s.loadSampleImage(path(c.name)), LoadResult::NoMode);
+        ASSERT_EQ(p.messages.size(), 1);
+        EXPECT_TRUE(p.messages[0].contains("mode marker")) << p.messages[0].toStdString();
+        EXPECT_EQ(s.ibmp, before);
+        EXPECT_EQ(s.creasetype, CR_ROLL);
+        EXPECT_EQ(s.view.status[kFilePanel], "previous.QPI");
+
+        ASSERT_TRUE(s.saveSampleImage(path("saved.QPI")));
+        QImage saved;
+        ASSERT_TRUE(LoadBmpAsPng(saved, path("saved.QPI")));
+        EXPECT_EQ(ReadModeMarker(saved), int(CR_ROLL));
+        EXPECT_EQ(saved.copy(1, 0, 299, 200), before.copy(1, 0, 299, 200));
+    }
+}
+
+TEST_F(SampleFiles, AnEmbossingImageIsShownInEmbossingModeAndSavedAsEmbossing) {
+    QImage img = randomImage(1280, 830, 8);
+    img.setPixelColor(0, 0, QColor(4, 0, 0));
+    ASSERT_TRUE(SaveBmpAsPNG(img, path("emboss.QPI")));
+    MeasurementSession s;
+    s.setPrompts(&prompts);
+    s.RollbtnClick();
+    ASSERT_EQ(s.loadSampleImage(path("emboss.QPI")), LoadResult::Loaded);
+    EXPECT_EQ(s.creasetype, CR_EMBOSSING);
+    EXPECT_EQ(s.AnalyseImg, img);
+    ASSERT_TRUE(s.saveSampleImage(path("again.QPI")));
+    QImage again;
+    ASSERT_TRUE(LoadBmpAsPng(again, path("again.QPI")));
+    EXPECT_EQ(again, img);
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(SampleFiles, OtherExtensionsOnlyShowTheName) {

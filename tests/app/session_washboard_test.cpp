@@ -80,7 +80,8 @@ TEST_F(SessionWashboard, LabelFollowsTheDisplayUnitAndTheButtonResetsIt) {
     EXPECT_TRUE(s.view.WBELabel.endsWith(" mil"));
     s.WashboardbtnClick();
     EXPECT_EQ(s.WBEValue, 0);
-    EXPECT_EQ(s.view.WBELabel, "  0 mil");
+    // Nothing measured yet: the empty text, which the window shows as "---".
+    EXPECT_TRUE(s.view.WBELabel.isEmpty());
 }
 
 TEST_F(SessionWashboard, FlatProfileShowsZero) {

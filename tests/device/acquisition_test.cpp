@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/image_ops.h"
@@ -551,6 +552,31 @@ TEST_F(AcquisitionTest, WhenKeyReleasedRunsAtReleaseOrAtTheTimeLimit) {
     EXPECT_FALSE(ran);
     ASSERT_TRUE(runUntil(cam, [&] { return ran; }));
     EXPECT_GE(t.elapsed(), 30);
+}
+
+// A capture never waits for ever: without a camera it ends at once, and a camera that stops
+// delivering ends it after the frame time limit; both with the camera message, lamp off, idle.
+TEST_F(AcquisitionTest, ACaptureWithoutFramesEndsWithTheCameraMessage) {
+    acq.StartCapture();  // no camera opened
+    EXPECT_EQ(acq.VideoStatus, 0);
+    EXPECT_EQ(host.messages, std::vector<int>({1}));
+    EXPECT_FALSE(host.taste);
+
+    openLive();
+    host.messages.clear();
+    acq.frameTimeoutMs = 50;
+    acq.StartCapture();
+    host.taste = true;
+    EXPECT_GT(acq.VideoStatus, 4);
+    // The camera takes no more pictures.
+    QElapsedTimer t;
+    t.start();
+    while (acq.VideoStatus != 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(acq.VideoStatus, 0);
+    EXPECT_EQ(host.messages, std::vector<int>({1}));
+    EXPECT_FALSE(host.taste);
+    EXPECT_EQ(host.captures, 0);
 }
 
 }  // namespace

@@ -320,7 +320,9 @@ TEST(BenchCapture, ExposureSeriesFollowTheCaptureOfEachMode) {
         for (size_t i = 0; i < c.shutters.size(); ++i) {
             EXPECT_EQ(cap.frames[i].exposure.shutter, c.shutters[i]) << i;
             EXPECT_EQ(cap.frames[i].exposure.gain, c.gain) << i;
-            if (!c.weights.empty()) EXPECT_EQ(cap.frames[i].weight, c.weights[i]) << i;
+            if (!c.weights.empty()) {
+                EXPECT_EQ(cap.frames[i].weight, c.weights[i]) << i;
+            }
         }
     }
 }

@@ -14,14 +14,17 @@ struct Command {
     QString name;
     QString summary;
     CommandFn run;
+    // Printed for `COMMAND --help`; empty: the command answers --help itself.
+    QString usage;
 };
 
 void registerCommand(const Command& c);
 const QList<Command>& commands();
 
 struct Registrar {
-    Registrar(const QString& name, const QString& summary, CommandFn fn) {
-        registerCommand({name, summary, std::move(fn)});
+    Registrar(const QString& name, const QString& summary, CommandFn fn,
+              const QString& usage = QString()) {
+        registerCommand({name, summary, std::move(fn), usage});
     }
 };
 
@@ -34,5 +37,12 @@ bool parseNamedOptions(const QStringList& args, int first, const QStringList& ow
 
 // Writes one line to stdout and flushes it.
 void printLine(const QByteArray& line);
+
+// Why a file named on the command line cannot be read ("X does not exist", "X is a folder",
+// "X cannot be read"), or an empty text; every command words these failures alike.
+// `shown` is the name as the user gave it (default: path).
+QString inputFileProblem(const QString& path, const QString& shown = QString());
+// The same for the home folder of --home ("X does not exist", "X is not a folder").
+QString homeFolderProblem(const QString& path);
 
 }  // namespace qp::cli

@@ -62,7 +62,7 @@ int runCapture(const QStringList& args) {
     if (out.isEmpty()) return fail("give --out FILE.QPI");
     if (QFileInfo(out).suffix().toUpper() != QLatin1String("QPI"))
         return fail("the output must be a .QPI sample image");
-    if (!QFileInfo(home).isDir()) return fail(QString("%1 is not a folder").arg(home));
+    if (const QString problem = homeFolderProblem(home); !problem.isEmpty()) return fail(problem);
     const bench::BenchMode* mode = bench::findBenchMode(benchMode);
     if (!mode) return fail(QString("unknown mode '%1' (see render --help)").arg(benchMode));
     if (mode->calibration)
@@ -99,11 +99,17 @@ int runCapture(const QStringList& args) {
             fail(m, 1);
         return 1;
     }
+    for (const QString& m : std::exchange(prompts.messages, {}))
+        QTextStream(stderr) << "qualiprof-cli capture: warning: " << m << "\n";
     // The mode of the sample; its button starts the live view.
     s.selectMode(mode->mode);
     sim.followMode(mode->mode);  // keeps the values given above
-    if (!waitFor([&] { return cam.VideoStatus() == 2; }, 10000))
-        return fail("the simulated camera gives no live view", 1);
+    if (!waitFor([&] { return cam.VideoStatus() == 2; }, 10000)) {
+        const QString name = cam.acquisition().camera;
+        return fail(name.isEmpty() ? QString("no camera could be opened")
+                                   : QString("the camera \"%1\" gives no live view").arg(name),
+                    1);
+    }
 
     int handed = 0;
     QObject::connect(&cam, &SessionCamera::captureHandedOver, [&] { ++handed; });

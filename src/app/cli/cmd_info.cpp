@@ -26,16 +26,20 @@ class JsonLine {
     QList<QByteArray> parts_;
 };
 
+constexpr const char* kUsage =
+    "usage: qualiprof-cli info FILE...\n"
+    "  one JSON line per stored image: mode marker, size and scan length\n";
+
 int runInfo(const QStringList& args) {
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        QTextStream(stderr) << "usage: qualiprof-cli info FILE...\n";
+        QTextStream(stderr) << kUsage;
         return 2;
     }
     int code = 0;
     for (const QString& file : args) {
         SampleInfo info;
-        QString error;
-        const bool ok = ReadSampleInfo(file, info, &error);
+        QString error = inputFileProblem(file);
+        const bool ok = error.isEmpty() && ReadSampleInfo(file, info, &error);
         JsonLine line;
         line.add("file", file);
         if (ok || info.width > 0) {
@@ -54,7 +58,8 @@ int runInfo(const QStringList& args) {
     return code;
 }
 
-Registrar reg("info", "mode marker, size and scan length of stored images (JSON lines)", runInfo);
+Registrar reg("info", "mode marker, size and scan length of stored images (JSON lines)", runInfo,
+              kUsage);
 
 }  // namespace
 }  // namespace qp::cli

@@ -145,8 +145,8 @@ QString lastMessage(const SilentPrompts& prompts, qsizetype before, const QStrin
 void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& shown,
                  const QString& path, const MeasureOptions& opts, MeasureRecord& r) {
     r.set("file", shown);
-    if (!QFileInfo(path).isFile()) {
-        r.set("error", QStringLiteral("no such file"));
+    if (const QString problem = inputFileProblem(path, shown); !problem.isEmpty()) {
+        r.set("error", problem);
         return;
     }
     if (QFileInfo(path).suffix().toUpper() != QLatin1String("QPI")) {
@@ -156,6 +156,16 @@ void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& s
     }
     const qsizetype before = prompts.messages.size();
     const LoadResult res = s.loadSampleImage(path);
+    SampleInfo info;
+    if (res == LoadResult::NoMode && ReadSampleInfo(path, info)) {
+        // Read, but there is no mode to measure it in.
+        r.set("marker", info.marker);
+        r.set("mode", modeName(info.marker));
+        r.set("unit", s.unitFormat().unitName());
+        r.set("found", false);
+        r.set("reason", QStringLiteral("the image carries no measuring mode"));
+        return;
+    }
     if (res != LoadResult::Loaded) {
         r.set("error", lastMessage(prompts, before, QStringLiteral("the file could not be read")));
         return;
@@ -168,6 +178,9 @@ void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& s
         const auto& d = *opts.drag;
         s.EmbossingDrag({d[0], d[1]}, {d[2], d[3]});
     }
+    // A file that was read but shows no result says why, so it is not taken for a flat sample.
+    r.set("found", s.view.noResult.isEmpty());
+    if (!s.view.noResult.isEmpty()) r.set("reason", s.view.noResult);
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, opts, r);
 }
 
@@ -179,8 +192,8 @@ int runMeasure(const QStringList& args) {
         err << "qualiprof-cli measure: " << error << "\n" << kUsage;
         return 2;
     }
-    if (!QFileInfo(o.home).isDir()) {
-        err << "qualiprof-cli measure: " << o.home << " is not a folder\n";
+    if (const QString problem = homeFolderProblem(o.home); !problem.isEmpty()) {
+        err << "qualiprof-cli measure: " << problem << "\n";
         return 2;
     }
     // File names are taken relative to where the command was started; the session works in
@@ -235,6 +248,10 @@ int runMeasure(const QStringList& args) {
         return 2;
     }
     if (o.measure.autoFlute) s.FindFluteChange(true);
+    // What the start had to tell (a refused setting) is not a measurement.
+    for (const QString& m : std::exchange(prompts.messages, {}))
+        err << "qualiprof-cli measure: warning: " << m << "\n";
+    err.flush();
 
     const QList<CsvColumn> columns = allCsvColumns();
     if (o.csv) {
@@ -269,7 +286,8 @@ int runMeasure(const QStringList& args) {
     return failed ? 1 : 0;
 }
 
-Registrar reg("measure", "measure stored sample images (.QPI) as the main window does", runMeasure);
+Registrar reg("measure", "measure stored sample images (.QPI) as the main window does", runMeasure,
+              kUsage);
 
 }  // namespace
 }  // namespace qp::cli

@@ -16,7 +16,7 @@ namespace qp::cli {
 namespace {
 
 int fail(const QString& message, int code = 2) {
-    QTextStream(stderr) << "render: " << message << "\n";
+    QTextStream(stderr) << "qualiprof-cli render: " << message << "\n";
     return code;
 }
 
@@ -67,7 +67,7 @@ int run(const QStringList& args) {
     QString error;
     if (!bench::makeBenchSetup(modeName, values, &setup, &error)) return fail(error);
     for (const QString& w : setup.warnings)
-        QTextStream(stderr) << "render: warning: " << w << "\n";
+        QTextStream(stderr) << "qualiprof-cli render: warning: " << w << "\n";
 
     bench::FrameRenderer renderer;
     const bench::BenchCapture capture = bench::renderCapture(setup, renderer);

@@ -12,6 +12,10 @@
 namespace qp::cli {
 namespace {
 
+constexpr const char* kUsage =
+    "usage: qualiprof-cli settings [--home DIR]\n"
+    "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n";
+
 // No instrument, and its button counts as released, so the start-up does not wait for it.
 class ReleasedButton : public NoCamera {
   public:
@@ -25,13 +29,15 @@ int runSettings(const QStringList& args) {
         if (args[i] == "--home" && i + 1 < args.size()) {
             home = args[++i];
         } else {
-            err << "usage: qualiprof-cli settings [--home DIR]\n";
+            err << kUsage;
             return 2;
         }
     }
     // The program's home folder is its working folder at start.
-    if (!QFileInfo(home).isDir() || !QDir::setCurrent(home)) {
-        err << "qualiprof-cli settings: " << home << " is not a folder\n";
+    if (QString problem = homeFolderProblem(home); !problem.isEmpty() || !QDir::setCurrent(home)) {
+        err << "qualiprof-cli settings: "
+            << (problem.isEmpty() ? QStringLiteral("%1 cannot be opened").arg(home) : problem)
+            << "\n";
         return 2;
     }
     SilentPrompts prompts;
@@ -62,7 +68,7 @@ int runSettings(const QStringList& args) {
 }
 
 const Registrar reg("settings", "print the settings held after start-up ([--home DIR])",
-                    runSettings);
+                    runSettings, kUsage);
 
 }  // namespace
 }  // namespace qp::cli

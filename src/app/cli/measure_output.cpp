@@ -115,11 +115,8 @@ const MeasureFields* measureFieldsFor(int marker) {
 }
 
 QList<CsvColumn> commonCsvColumns() {
-    return {{"file", "file"},
-            {"marker", "marker"},
-            {"mode", "mode"},
-            {"unit", "unit"},
-            {"error", "error"}};
+    return {{"file", "file"},   {"marker", "marker"}, {"mode", "mode"},    {"unit", "unit"},
+            {"error", "error"}, {"found", "found"},   {"reason", "reason"}};
 }
 
 QList<CsvColumn> allCsvColumns() {

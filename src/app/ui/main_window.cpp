@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/pending_modes.h"
 #include "app/report_logo.h"
 #include "app/ui/image_view.h"
 #include "app/ui/mode_icons.h"
@@ -101,6 +102,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // The bench's screen size, or less on a smaller screen.
     QSize start(1440, 980);
     if (const QScreen* sc = screen()) start = start.boundedTo(sc->availableGeometry().size());
+    setMinimumSize(kMinimumSize);
     resize(start);
 }
 
@@ -125,6 +127,7 @@ void TFrmMain::buildSettingsDialog() {
     connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this] {
         session_.ShowCreaseResult();
         InitGridLabels();
+        session_.ShowValuesInUnits();
     });
     connect(FrmSettings, &TFrmSettings::unitsChanged, &session_,
             &MeasurementSession::StatisticsUnitsChanged);
@@ -135,6 +138,7 @@ void TFrmMain::buildSettingsDialog() {
         // Closing the settings restarts the flute series (its grids follow the new settings).
         session_.InitSFGrid(true);
         InitGridLabels();
+        session_.ShowValuesInUnits();
         syncView();
     });
 }
@@ -290,13 +294,29 @@ void TFrmMain::buildCentral() {
     ImageBox->setWidget(AnalyseImg);
     ImageBox->setMinimumHeight(280);
 
-    auto* lower = new QWidget(split);
+    // The controls and result pages scroll rather than widen the window past the screen or
+    // squeeze into each other on a small one.
+    auto* lowerBox = new QScrollArea(split);
+    lowerBox->setObjectName("LowerBox");
+    lowerBox->setWidgetResizable(true);
+    lowerBox->setFrameShape(QFrame::NoFrame);
+    lowerBox->setMinimumHeight(160);
+    auto* lower = new QWidget();
     auto* row = new QHBoxLayout(lower);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(8);
     row->addWidget(buildExposurePanel());
     buildPages();
-    row->addWidget(ResultPages, 1);
+    auto* pagesBox = new QVBoxLayout();
+    PendingModeLabel = new QLabel(lower);
+    PendingModeLabel->setObjectName("PendingModeLabel");
+    PendingModeLabel->setWordWrap(true);
+    PendingModeLabel->setStyleSheet(
+        "QLabel { background: #fff4c2; border: 1px solid #d9b84a; padding: 4px; }");
+    PendingModeLabel->hide();
+    pagesBox->addWidget(PendingModeLabel);
+    pagesBox->addWidget(ResultPages, 1);
+    row->addLayout(pagesBox, 1);
 
     ResImg = new QLabel(lower);
     ResImg->setObjectName("ResImg");
@@ -308,8 +328,9 @@ void TFrmMain::buildCentral() {
     resBox->addStretch(1);
     row->addLayout(resBox);
 
+    lowerBox->setWidget(lower);
     split->addWidget(ImageBox);
-    split->addWidget(lower);
+    split->addWidget(lowerBox);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     setCentralWidget(split);
@@ -330,6 +351,13 @@ void TFrmMain::buildStatusBar() {
         }
         StatusPanels[size_t(i)] = l;
     }
+    NoResultLabel = new QLabel(this);
+    NoResultLabel->setObjectName("NoResultLabel");
+    NoResultLabel->setStyleSheet("QLabel { color: #b00000; }");
+    statusBar()->addWidget(NoResultLabel, 2);
+    CaptureHint = new QLabel(this);
+    CaptureHint->setObjectName("CaptureHint");
+    statusBar()->addPermanentWidget(CaptureHint);
     connectImageView();
 }
 
@@ -398,6 +426,15 @@ void TFrmMain::syncView() {
         if (i >= 2 || !v.status[size_t(i)].isEmpty())
             StatusPanels[size_t(i)]->setText(v.status[size_t(i)]);
     WBELabel->setText(v.WBELabel.isEmpty() ? QStringLiteral("---") : v.WBELabel);
+    NoResultLabel->setText(v.noResult);
+    // The first Capture after a result only brings the live view back; the operator is told.
+    CaptureHint->setText(session_.MaxPrev
+                             ? QString()
+                             : tr("Result shown: Capture returns to the live view, the next "
+                                  "Capture measures."));
+    const QString pending = PendingModeText(session_.creasetype);
+    PendingModeLabel->setText(pending);
+    PendingModeLabel->setVisible(!pending.isEmpty());
     Calibrate1->setVisible(v.calibrateMenuVisible);
     Connect1->setVisible(v.connectMenuVisible);
     Taste->setPixmap(lampPixmap(v.Taste));

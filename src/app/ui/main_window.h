@@ -8,6 +8,7 @@
 //   main_window_language.cpp  SetLanguage
 
 #include <QMainWindow>
+#include <QSize>
 #include <array>
 #include <memory>
 
@@ -44,6 +45,9 @@ class TFrmSettings;
 class TFrmMain : public QMainWindow {
     Q_OBJECT
   public:
+    // Fits an 800 x 600 screen with its frame; the parts below the image scroll within it.
+    static constexpr QSize kMinimumSize{760, 520};
+
     explicit TFrmMain(QWidget* parent = nullptr);
     ~TFrmMain() override;
 
@@ -80,6 +84,8 @@ class TFrmMain : public QMainWindow {
     QScrollArea* ImageBox = nullptr;
     ImageView* AnalyseImg = nullptr;
     std::array<QLabel*, kStatusPanels> StatusPanels{};
+    QLabel* NoResultLabel = nullptr;  // why the last analysis shows no result
+    QLabel* CaptureHint = nullptr;    // what the next Capture does while a result is shown
 
     // Exposure controls.
     QRadioButton* RDBWhite = nullptr;
@@ -97,7 +103,8 @@ class TFrmMain : public QMainWindow {
     QRadioButton* CorrUncoated = nullptr;
     QProgressBar* ScanProgress = nullptr;
 
-    // Result pages.
+    // Result pages, below the note of a mode this version cannot measure yet.
+    QLabel* PendingModeLabel = nullptr;
     QTabWidget* ResultPages = nullptr;
     QWidget* Washboarding = nullptr;
     QWidget* SingleFace = nullptr;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "device/camera_selector.h"
@@ -93,13 +95,19 @@ SimulatedPanel::~SimulatedPanel() {
 
 void SimulatedPanel::showSample(const QString& benchMode) {
     const bench::BenchMode* mode = bench::findBenchMode(benchMode);
-    while (form_->rowCount() > 0)
-        form_->removeRow(0);
+    // A field's own Enter may have led here: the old fields go once their events have run.
+    auto* host = new QWidget(this);
+    auto* form = new QFormLayout(host);
+    form->setContentsMargins(0, 0, 0, 0);
+    formHost_->hide();
+    delete layout()->replaceWidget(formHost_, host);
+    formHost_->deleteLater();
+    formHost_ = host;
+    form_ = form;
     fields.clear();
+    shownMode_ = mode ? mode->name : QString();
     if (!mode) return;
-    // The values in force when this sample is the camera's, else those last applied to it.
-    const QMap<QString, QString> values =
-        sim_.setup().modeName == mode->name ? sim_.setup().values : sim_.valuesFor(mode->name);
+    const QMap<QString, QString> values = shownValues(mode->name);
     std::vector<const bench::BenchParam*> params;
     for (const bench::BenchParam& p : mode->params)
         params.push_back(&p);
@@ -110,10 +118,10 @@ void SimulatedPanel::showSample(const QString& benchMode) {
         if (!p->choices.isEmpty()) {
             auto* box = new QComboBox(formHost_);
             box->addItems(p->choices);
-            box->setCurrentText(values.value(p->name, p->defaultValue));
+            box->setProperty("default", p->defaultValue);
             field = box;
         } else {
-            auto* edit = new QLineEdit(values.value(p->name), formHost_);
+            auto* edit = new QLineEdit(formHost_);
             edit->setPlaceholderText(p->defaultValue);
             connect(edit, &QLineEdit::returnPressed, this, &SimulatedPanel::applySample);
             field = edit;
@@ -124,6 +132,21 @@ void SimulatedPanel::showSample(const QString& benchMode) {
             p->unit.isEmpty() ? p->name : QString("%1 (%2)").arg(p->name, p->unit);
         form_->addRow(label, field);
         fields.insert(p->name, field);
+    }
+    fillFields(values);
+}
+
+QMap<QString, QString> SimulatedPanel::shownValues(const QString& benchMode) const {
+    // The values in force when this sample is the camera's, else those last applied to it.
+    return sim_.setup().modeName == benchMode ? sim_.setup().values : sim_.valuesFor(benchMode);
+}
+
+void SimulatedPanel::fillFields(const QMap<QString, QString>& values) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (auto* box = qobject_cast<QComboBox*>(it.value()))
+            box->setCurrentText(values.value(it.key(), box->property("default").toString()));
+        else if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
+            edit->setText(values.value(it.key()));
     }
 }
 
@@ -152,7 +175,11 @@ void SimulatedPanel::syncFromCamera() {
         const QSignalBlocker block(SampleBox);
         SampleBox->setCurrentIndex(index);
     }
-    showSample(sim_.setup().modeName);
+    // The same sample keeps its fields (one of them may be running the Apply that led here).
+    if (shownMode_ == sim_.setup().modeName && !fields.isEmpty())
+        fillFields(shownValues(shownMode_));
+    else
+        showSample(sim_.setup().modeName);
     AutoOperator->setChecked(sim_.autoOperator());
     syncPosition();
 }
@@ -185,7 +212,17 @@ QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& si
                                         CameraSelector& selector) {
     auto* dock = new QDockWidget(QObject::tr("Simulated instrument"), window);
     dock->setObjectName("SimulatedInstrumentDock");
-    dock->setWidget(new SimulatedPanel(sim, dock));
+    // On a small screen the panel scrolls instead of making the window taller.
+    auto* scroll = new QScrollArea(dock);
+    scroll->setObjectName("SimulatedPanelScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new SimulatedPanel(sim, scroll);
+    scroll->setWidget(panel);
+    scroll->setMinimumWidth(panel->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    dock->setWidget(scroll);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setVisible(selector.simulatedInUse());

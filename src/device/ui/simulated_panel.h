@@ -44,12 +44,15 @@ class SimulatedPanel : public QWidget {
 
   private:
     void showSample(const QString& benchMode);
+    QMap<QString, QString> shownValues(const QString& benchMode) const;
+    void fillFields(const QMap<QString, QString>& values);
     void syncFromCamera();
     void syncPosition();
 
     SimulatedCamera& sim_;
     QFormLayout* form_ = nullptr;
     QWidget* formHost_ = nullptr;
+    QString shownMode_;
     bool keyDown_ = false;
 };
 

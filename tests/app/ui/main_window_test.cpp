@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -14,11 +16,16 @@
 #include <QToolButton>
 
 #include "../fake_camera.h"
+#include "../washboard_scan.h"
+#include "app/pending_modes.h"
 #include "app/ui/image_view.h"
 #include "app/ui/main_window.h"
 #include "app/ui/settings_dialog.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "device/camera_selector.h"
+#include "device/simulated_camera.h"
+#include "device/ui/simulated_panel.h"
 
 namespace qp {
 namespace {
@@ -129,6 +136,107 @@ TEST_F(MainWindowTest, LoadShowsTheImageAndTheFileNameInTheFourthPanel) {
     EXPECT_TRUE(w->Flutebtn->isChecked());
     EXPECT_EQ(w->StatusPanels[kFilePanel]->text(), QDir::toNativeSeparators(file));
     EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
+}
+
+TEST_F(MainWindowTest, AnImageWithoutAModeMarkerIsRefusedAndSaveWritesWhatIsShown) {
+    QImage shown(1280, 830, QImage::Format_BGR888);
+    shown.fill(QColor(10, 20, 30));
+    shown.setPixelColor(0, 0, QColor(2, 0, 0));
+    const QString file = home.filePath("sample.QPI");
+    ASSERT_TRUE(SaveBmpAsPNG(shown, file));
+    QImage unmarked(1280, 830, QImage::Format_BGR888);
+    unmarked.fill(QColor(200, 100, 50));
+    unmarked.setPixelColor(0, 0, QColor(0, 0, 0));
+    ASSERT_TRUE(SaveBmpAsPNG(unmarked, home.filePath("unmarked.QPI")));
+
+    prompts.openNames = {file, home.filePath("unmarked.QPI")};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains("unmarked.QPI"));
+    EXPECT_TRUE(w->Flutebtn->isChecked());
+    EXPECT_EQ(w->StatusPanels[kFilePanel]->text(), QDir::toNativeSeparators(file));
+    EXPECT_EQ(w->AnalyseImg->picture().pixelColor(640, 400), QColor(10, 20, 30));
+
+    prompts.saveNames = {home.filePath("again.QPI")};
+    QTest::mouseClick(w->Savebtn, Qt::LeftButton);
+    QImage saved;
+    ASSERT_TRUE(LoadBmpAsPng(saved, home.filePath("again.QPI")));
+    EXPECT_EQ(saved, shown);
+}
+
+// Nothing measured is not a flat liner: the box shows "---" and the status bar says why.
+TEST_F(MainWindowTest, AScanWithoutALineShowsNoWBEAndTheReason) {
+    EXPECT_EQ(w->WBELabel->text(), "---");  // before any measurement
+    EXPECT_TRUE(w->NoResultLabel->text().isEmpty());
+    QImage black(5680, 830, QImage::Format_BGR888);
+    black.fill(Qt::black);
+    WriteModeMarker(black, CR_WASHBOARD);
+    WriteScanLength(black, 5680);
+    ASSERT_TRUE(SaveBmpAsPNG(black, home.filePath("black.QPI")));
+    prompts.openNames = {home.filePath("black.QPI")};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    EXPECT_EQ(w->WBELabel->text(), "---");
+    EXPECT_TRUE(w->NoResultLabel->text().contains("No line of light"))
+        << w->NoResultLabel->text().toStdString();
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    // Another mode starts without the old reason.
+    QTest::mouseClick(w->Flutebtn, Qt::LeftButton);
+    EXPECT_TRUE(w->NoResultLabel->text().isEmpty());
+}
+
+// A mode this version cannot measure says so on its page and after a capture.
+TEST_F(MainWindowTest, ModesNotBuiltYetSaySoOnTheirPage) {
+    EXPECT_FALSE(w->PendingModeLabel->isVisible());
+    for (QToolButton* b : {w->Flutebtn, w->Creasebtn, w->Embossingbtn, w->Rollbtn, w->RollPBtn,
+                           w->RollBSbtn, w->Washboardbtn}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString pending = PendingModeText(w->session().creasetype);
+        EXPECT_EQ(w->PendingModeLabel->isVisible(), !pending.isEmpty());
+        EXPECT_EQ(w->PendingModeLabel->text(), pending);
+    }
+}
+
+// A shown value follows the unit as soon as it is chosen, not at the next measurement.
+TEST_F(MainWindowTest, TheWBEValueIsRewrittenInTheNewUnitAtOnce) {
+    ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 8), home.filePath("wb.QPI")));
+    prompts.openNames = {home.filePath("wb.QPI")};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    ASSERT_TRUE(w->WBELabel->text().endsWith(" mm")) << w->WBELabel->text().toStdString();
+    QString whileOpen;
+    QTimer::singleShot(0, w->FrmSettings, [&] {
+        w->FrmSettings->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+        w->FrmSettings->findChild<QRadioButton*>("UnitMil")->click();
+        whileOpen = w->WBELabel->text();
+        w->FrmSettings->findChild<QPushButton*>("Closebtn")->click();
+    });
+    w->Settings1->trigger();
+    EXPECT_TRUE(whileOpen.endsWith(" mil")) << whileOpen.toStdString();
+    EXPECT_TRUE(w->WBELabel->text().endsWith(" mil"));
+}
+
+// Whatever the mode, the window with the simulated instrument's panel fits the screen (the
+// offscreen screen is 800 x 600): the parts that do not fit scroll.
+TEST_F(MainWindowTest, TheWindowStaysWithinTheScreenInEveryMode) {
+    SimulatedCamera real, sim;
+    CameraSelector selector(real, sim, [] { return CameraChoice::Simulated; });
+    QDockWidget* dock = addSimulatedInstrumentDock(w.get(), sim, selector);
+    dock->show();
+    const QRect screen = w->screen()->availableGeometry();
+    ASSERT_LE(TFrmMain::kMinimumSize.width(), screen.width());
+    ASSERT_LE(TFrmMain::kMinimumSize.height(), screen.height());
+    for (QToolButton* b : {w->Flutebtn, w->Creasebtn, w->Embossingbtn, w->Rollbtn, w->RollPBtn,
+                           w->RollBSbtn, w->Washboardbtn}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QTest::mouseClick(b, Qt::LeftButton);
+        sim.followMode(w->session().creasetype);
+        QCoreApplication::processEvents();
+        EXPECT_LE(w->minimumSizeHint().width(), screen.width());
+        EXPECT_LE(w->minimumSizeHint().height(), screen.height());
+        EXPECT_LE(w->width(), screen.width());
+        EXPECT_LE(w->height(), screen.height());
+    }
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileStreamingAndCompletedByTheTimer) {
