@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/settings_keys.h"
 #include "core/textfile.h"
 #include "results/units.h"
 
@@ -43,8 +44,7 @@ bool MeasurementSession::FormActivate() {
     if (!FirstActivate) return true;
 
     const QString eich = findCaseInsensitive(HomeDir, QStringLiteral("QUALIPROFEICH.INI"));
-    isEich = QFileInfo(eich).isFile() &&
-             IniFile(eich).readInteger(kMain, QStringLiteral("ISEICH"), 0) == kServiceCode;
+    isEich = QFileInfo(eich).isFile() && readInt(IniFile(eich), keys::ISEICH) == kServiceCode;
     view.calibrateMenuVisible = isEich;
 
     Sprache = IniFile(cf_inifile)
@@ -63,6 +63,15 @@ bool MeasurementSession::FormActivate() {
 
     GFluteRef = -1;
     FirstActivate = false;
+    if (!headless) {
+        // Told once, after start-up has read them all.
+        const QStringList outside = takeSettingWarnings({cf_inifile, eich});
+        if (!outside.isEmpty())
+            prompts().message(QStringLiteral("These settings are out of range; the nearest valid "
+                                             "values are used (the file is unchanged):\n") +
+                                  outside.join(u'\n'),
+                              QStringLiteral("QUALIPROF"));
+    }
     emit viewChanged();
     return true;
 }
@@ -70,9 +79,9 @@ bool MeasurementSession::FormActivate() {
 bool MeasurementSession::DoFirstActivate() {
     const IniFile ini(cf_inifile);
 
-    Brand = ini.readInteger(kMain, QStringLiteral("BRAND"), 0);
+    Brand = readInt(ini, keys::BRAND);
     Serial = ini.readText(kMain, QStringLiteral("SERIAL"), QStringLiteral("00000"), 15);
-    DebugOn = ini.readInteger(kMain, QStringLiteral("DEBUGOFF"), 0) == kDebugCode;
+    DebugOn = readInt(ini, keys::DEBUGOFF) == kDebugCode;
     view.debugBoxVisible = DebugOn;
 
     const QString lang =
@@ -110,7 +119,7 @@ bool MeasurementSession::DoFirstActivate() {
 
     creasetype = CR_BEAD;
     StatOff();
-    const int material = ini.readInteger(kMain, QStringLiteral("MATERIAL"), 0);
+    const int material = readInt(ini, keys::MATERIAL);
     if (material >= kMaterialCoatedLiner && material <= kMaterialBrownCorrugated)
         SelectMaterial(material);
 
