@@ -8,11 +8,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QThread>
 #include <functional>
 
 namespace qp::test {
+
+// The outer limit of every wait on an event, a state or a child process. Tests wait for what
+// they expect, never for a time: this only ends a wait that would otherwise hang, so it is far
+// beyond what a loaded machine needs.
+inline constexpr int kOuterLimitMs = 300000;
 
 // The file's bytes, or `missing` when it cannot be read.
 inline QByteArray readAll(const QString& path, const QByteArray& missing = QByteArray()) {
@@ -27,7 +35,7 @@ inline void writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Runs the event loop until done() or the time is up; false when the time ran out.
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = kOuterLimitMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -36,6 +44,25 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 15000) 
         QThread::msleep(1);
     }
     return true;
+}
+
+// One run of qualiprof-cli: exit code, stdout lines (JSON lines) and stderr.
+struct CliResult {
+    int exitCode = -1;
+    QList<QByteArray> lines;
+    QByteArray err;
+    QJsonObject json(int i) const { return QJsonDocument::fromJson(lines.value(i)).object(); }
+};
+
+inline CliResult runQualiprofCli(const QStringList& args, const QString& workDir) {
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.waitForFinished(kOuterLimitMs);
+    CliResult r{p.exitCode(), p.readAllStandardOutput().split('\n'), p.readAllStandardError()};
+    while (!r.lines.isEmpty() && r.lines.last().isEmpty())
+        r.lines.removeLast();
+    return r;
 }
 
 }  // namespace qp::test

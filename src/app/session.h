@@ -149,6 +149,10 @@ class MeasurementSession : public QObject, public TMainSettings {
     bool bmpfree = false;
     std::int32_t Brand = 0;
     bool DebugOn = false;
+    // Set by the command line: nothing is stored that the command was not asked to store (no
+    // configuration writes on the way), and settings out of range go to its output, not to a
+    // message.
+    bool headless = false;
     bool isEich = false;
     std::int32_t GFluteRef = -1;
     QString Serial = "00000";

@@ -54,7 +54,7 @@ int SessionCamera::sampleShutter() const {
 }
 
 int SessionCamera::readConfigInt(const QString& section, const QString& key, int def) {
-    return IniFile(s_.cf_inifile).readInteger(section, key, def);
+    return readInt(IniFile(s_.cf_inifile), settingKey(section, key).withDefault(def));
 }
 
 void SessionCamera::PreviewImage(const QImage& frame) {

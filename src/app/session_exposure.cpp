@@ -55,7 +55,8 @@ void MeasurementSession::SelectMaterial(int material) {
     // The choice is kept for the next start (a session without a configuration file keeps it
     // in memory). A value the file already gives, by its key or by the default, is not written
     // again, so the start-up choice from the file leaves the home folder untouched.
-    if (cf_inifile.isEmpty()) return;
+    // A command-line measurement stores nothing it was not asked to store.
+    if (cf_inifile.isEmpty() || headless) return;
     const IniFile ini(cf_inifile);
     if (readInt(ini, keys::MATERIAL) == material) return;
     QString why;

@@ -8,6 +8,7 @@
 #include "app/version_info.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/settings_keys.h"
 #include "core/textfile.h"
 #include "results/units.h"
 
@@ -46,8 +47,7 @@ bool MeasurementSession::FormActivate() {
     if (!FirstActivate) return true;
 
     const QString eich = findCaseInsensitive(HomeDir, QStringLiteral("QUALIPROFEICH.INI"));
-    isEich = QFileInfo(eich).isFile() &&
-             IniFile(eich).readInteger(kMain, QStringLiteral("ISEICH"), 0) == kServiceCode;
+    isEich = QFileInfo(eich).isFile() && readInt(IniFile(eich), keys::ISEICH) == kServiceCode;
     view.calibrateMenuVisible = isEich;
 
     Sprache = IniFile(cf_inifile)
@@ -74,6 +74,15 @@ bool MeasurementSession::FormActivate() {
 
     GFluteRef = -1;
     FirstActivate = false;
+    if (!headless) {
+        // Told once, after start-up has read them all.
+        const QStringList outside = takeSettingWarnings({cf_inifile, eich});
+        if (!outside.isEmpty())
+            prompts().message(QStringLiteral("These settings are out of range; the nearest valid "
+                                             "values are used (the file is unchanged):\n") +
+                                  outside.join(u'\n'),
+                              QStringLiteral("QUALIPROF"));
+    }
     emit viewChanged();
     return true;
 }
@@ -81,9 +90,9 @@ bool MeasurementSession::FormActivate() {
 bool MeasurementSession::DoFirstActivate() {
     const IniFile ini(cf_inifile);
 
-    Brand = ini.readInteger(kMain, QStringLiteral("BRAND"), 0);
+    Brand = readInt(ini, keys::BRAND);
     Serial = ini.readText(kMain, QStringLiteral("SERIAL"), QStringLiteral("00000"), 15);
-    DebugOn = ini.readInteger(kMain, QStringLiteral("DEBUGOFF"), 0) == kDebugCode;
+    DebugOn = readInt(ini, keys::DEBUGOFF) == kDebugCode;
     view.debugBoxVisible = DebugOn;
 
     QString lang = ini.readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
@@ -122,7 +131,7 @@ bool MeasurementSession::DoFirstActivate() {
 
     creasetype = CR_BEAD;
     StatOff();
-    const int material = ini.readInteger(kMain, QStringLiteral("MATERIAL"), 0);
+    const int material = readInt(ini, keys::MATERIAL);
     if (material >= kMaterialCoatedLiner && material <= kMaterialBrownCorrugated)
         SelectMaterial(material);
 

@@ -1,9 +1,16 @@
 #include "core/inifile.h"
 
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <limits>
+#include <memory>
 
 #include "core/textfile.h"
 
@@ -21,50 +28,6 @@ struct ParsedLine {
     QString value;  // key value, trimmed (quotes still on)
     bool hasEquals = false;
 };
-
-// The file as raw lines, so a write can keep every line it does not change byte for byte.
-struct IniLines {
-    bool utf8 = false;  // started with a UTF-8 byte-order mark (kept on write)
-    QList<QByteArray> raw;
-
-    QString decode(const QByteArray& b) const {
-        return utf8 ? QString::fromUtf8(b) : decodeAnsi(b);
-    }
-    QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : encodeAnsi(s); }
-
-    QByteArray join() const {
-        QByteArray out;
-        if (utf8) out += kUtf8Bom;
-        for (const QByteArray& l : raw) {
-            out += l;
-            out += "\r\n";
-        }
-        return out;
-    }
-};
-
-IniLines splitLines(const QByteArray& bytes) {
-    IniLines f;
-    qsizetype pos = 0;
-    if (bytes.startsWith(kUtf8Bom)) {
-        f.utf8 = true;
-        pos = kUtf8Bom.size();
-    }
-    const qsizetype n = bytes.size();
-    qsizetype start = pos;
-    while (pos < n) {
-        const char c = bytes[pos];
-        if (c == '\r' || c == '\n') {
-            f.raw.append(bytes.mid(start, pos - start));
-            if (c == '\r' && pos + 1 < n && bytes[pos + 1] == '\n') ++pos;
-            start = ++pos;
-        } else {
-            ++pos;
-        }
-    }
-    if (start < n) f.raw.append(bytes.mid(start));
-    return f;
-}
 
 ParsedLine parseLine(const QString& line) {
     ParsedLine p;
@@ -98,26 +61,113 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString lookupName(const QString& section, const QString& key) {
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
+}
+
 QString stripQuotes(const QString& v) {
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         return v.mid(1, v.size() - 2);
     return v;
 }
 
-// Where a key lives in the file: the first matching key line in any section of that name, else
-// the end of the first section of that name (before its trailing blank lines).
+// The file as raw lines, so a write can keep every line it does not change byte for byte; each
+// line is parsed once, and reads look keys up in an index.
+struct IniDoc {
+    bool utf8 = false;  // started with a UTF-8 byte-order mark (kept on write)
+    QList<QByteArray> raw;
+    QList<ParsedLine> lines;
+    QHash<QString, qsizetype> firstKey;  // section/key -> its first key line in file order
+
+    QString decode(const QByteArray& b) const {
+        return utf8 ? QString::fromUtf8(b) : decodeAnsi(b);
+    }
+    QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : encodeAnsi(s); }
+
+    void append(QByteArray line) {
+        // A line this long is no setting anybody wrote: kept on write, never read.
+        lines.append(line.size() > kIniMaxLineBytes ? ParsedLine{} : parseLine(decode(line)));
+        raw.append(std::move(line));
+    }
+    void set(qsizetype i, const QString& text) {
+        raw[i] = encode(text);
+        lines[i] = parseLine(text);
+    }
+    void insert(qsizetype i, const QString& text) {
+        raw.insert(i, encode(text));
+        lines.insert(i, parseLine(text));
+    }
+
+    void buildIndex() {
+        firstKey.clear();
+        QString section;
+        bool inSection = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const ParsedLine& p = lines[i];
+            if (p.kind == LineKind::Section) {
+                section = p.name;
+                inSection = true;
+            } else if (p.kind == LineKind::Key && inSection) {
+                const QString name = lookupName(section, p.name);
+                if (!firstKey.contains(name)) firstKey.insert(name, i);
+            }
+        }
+    }
+
+    const ParsedLine* find(const QString& section, const QString& key) const {
+        const auto it = firstKey.constFind(lookupName(section, key));
+        return it == firstKey.constEnd() ? nullptr : &lines[*it];
+    }
+
+    QByteArray join() const {
+        QByteArray out;
+        if (utf8) out += kUtf8Bom;
+        for (const QByteArray& l : raw) {
+            out += l;
+            out += "\r\n";
+        }
+        return out;
+    }
+};
+
+IniDoc parseDoc(const QByteArray& bytes) {
+    IniDoc f;
+    qsizetype pos = 0;
+    if (bytes.startsWith(kUtf8Bom)) {
+        f.utf8 = true;
+        pos = kUtf8Bom.size();
+    }
+    const qsizetype n = bytes.size();
+    const char* d = bytes.constData();
+    qsizetype start = pos;
+    while (pos < n) {
+        const char c = d[pos];
+        if (c == '\r' || c == '\n') {
+            f.append(bytes.mid(start, pos - start));
+            if (c == '\r' && pos + 1 < n && d[pos + 1] == '\n') ++pos;
+            start = ++pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < n) f.append(bytes.mid(start));
+    f.buildIndex();
+    return f;
+}
+
+// Where a write puts a key: the first matching key line in any section of that name, else the
+// end of the first section of that name (before its trailing blank lines).
 struct Location {
     qsizetype keyLine = -1;
     qsizetype sectionInsert = -1;
-    ParsedLine key;
 };
 
-Location locate(const IniLines& f, const QString& section, const QString& key) {
+Location locate(const IniDoc& f, const QString& section, const QString& key) {
     Location loc;
     bool inSection = false;
     bool inFirstSection = false;
-    for (qsizetype i = 0; i < f.raw.size(); ++i) {
-        const ParsedLine p = parseLine(f.decode(f.raw[i]));
+    for (qsizetype i = 0; i < f.lines.size(); ++i) {
+        const ParsedLine& p = f.lines[i];
         if (p.kind == LineKind::Section) {
             inSection = sameName(p.name, section);
             inFirstSection = inSection && loc.sectionInsert < 0;
@@ -128,17 +178,106 @@ Location locate(const IniLines& f, const QString& section, const QString& key) {
         if (inFirstSection && p.kind != LineKind::Blank) loc.sectionInsert = i + 1;
         if (p.kind == LineKind::Key && sameName(p.name, key)) {
             loc.keyLine = i;
-            loc.key = p;
             return loc;
         }
     }
     return loc;
 }
 
-bool loadFile(const QString& path, QByteArray& bytes, bool& exists, QString* error) {
+QString singleLine(QString s) {
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+void setValue(IniDoc& f, const IniEntry& e) {
+    const QString sec = singleLine(e.section).trimmed();
+    const QString k = singleLine(e.key).trimmed();
+    const QString v = singleLine(e.value);
+    const Location loc = locate(f, sec, k);
+    if (loc.keyLine >= 0) {
+        // Keep the key's own spelling: the file stays as the user or the instrument wrote it.
+        f.set(loc.keyLine, f.lines[loc.keyLine].name + u'=' + v);
+    } else if (loc.sectionInsert >= 0) {
+        f.insert(loc.sectionInsert, k + u'=' + v);
+    } else {
+        if (!f.raw.isEmpty() && !f.raw.back().trimmed().isEmpty()) f.append(QByteArray());
+        f.append(f.encode(u'[' + sec + u']'));
+        f.append(f.encode(k + u'=' + v));
+    }
+}
+
+// ---- The parsed files of this process ------------------------------------------------------
+// A file is parsed once and reused while it is unchanged on disk, so start-up's hundred reads
+// cost one parse. "Unchanged" is the file's identity, size and change times.
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& path) {
+    FileStamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+// A stamp taken within a few clock ticks of the file's last change may be shared by a change
+// still to come in the same tick (file times advance by ticks); such a file is compared byte for
+// byte until it is older.
+bool stampMayRepeat(const FileStamp& s) {
+    const auto ms = [](const timespec& t) {
+        return qint64(t.tv_sec) * 1000 + qint64(t.tv_nsec) / 1000000;
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return now - ms(s.mtime) < 100 || now - ms(s.ctime) < 100;
+}
+
+struct CachedFile {
+    FileStamp stamp;
+    bool racy = true;
+    QByteArray bytes;
+    std::shared_ptr<const IniDoc> doc;
+};
+
+constexpr qsizetype kMaxCachedFiles = 32;
+
+QMutex& cacheMutex() {
+    static QMutex m;
+    return m;
+}
+QHash<QString, CachedFile>& cache() {
+    static QHash<QString, CachedFile> c;
+    return c;
+}
+
+void remember(const QString& path, const FileStamp& stamp, QByteArray bytes,
+              std::shared_ptr<const IniDoc> doc) {
+    QMutexLocker lock(&cacheMutex());
+    auto& c = cache();
+    if (c.size() >= kMaxCachedFiles && !c.contains(path)) c.clear();
+    c.insert(path, {stamp, stampMayRepeat(stamp), std::move(bytes), std::move(doc)});
+}
+
+bool readBytes(const QString& path, QByteArray& bytes, QString* error) {
     QFile file(path);
-    exists = file.exists();
-    if (!exists) return true;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();
         return false;
@@ -151,27 +290,39 @@ bool loadFile(const QString& path, QByteArray& bytes, bool& exists, QString* err
     return true;
 }
 
-QString singleLine(QString s) {
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s;
-}
-
-void setValue(IniLines& f, const IniEntry& e) {
-    const QString sec = singleLine(e.section).trimmed();
-    const QString k = singleLine(e.key).trimmed();
-    const QString v = singleLine(e.value);
-    const Location loc = locate(f, sec, k);
-    if (loc.keyLine >= 0) {
-        // Keep the key's own spelling: the file stays as the user or the instrument wrote it.
-        f.raw[loc.keyLine] = f.encode(loc.key.name + u'=' + v);
-    } else if (loc.sectionInsert >= 0) {
-        f.raw.insert(loc.sectionInsert, f.encode(k + u'=' + v));
-    } else {
-        if (!f.raw.isEmpty() && !f.raw.back().trimmed().isEmpty()) f.raw.append(QByteArray());
-        f.raw.append(f.encode(u'[' + sec + u']'));
-        f.raw.append(f.encode(k + u'=' + v));
+// The parsed file as it is now; an empty document for a missing file. False (with the reason)
+// when the file exists but cannot be read.
+bool loadDoc(const QString& path, std::shared_ptr<const IniDoc>& doc, QByteArray* bytesOut,
+             bool& exists, QString* error) {
+    const FileStamp stamp = stampOf(path);
+    exists = stamp.exists || QFileInfo::exists(path);
+    if (!exists) {
+        doc = std::make_shared<const IniDoc>();
+        if (bytesOut) bytesOut->clear();
+        return true;
     }
+    CachedFile hit;
+    {
+        QMutexLocker lock(&cacheMutex());
+        const auto it = cache().constFind(path);
+        if (it != cache().constEnd() && it->stamp == stamp && stamp.exists) hit = *it;
+    }
+    if (hit.doc && !hit.racy) {
+        doc = hit.doc;
+        if (bytesOut) *bytesOut = hit.bytes;
+        return true;
+    }
+    QByteArray bytes;
+    if (!readBytes(path, bytes, error)) return false;
+    if (hit.doc && bytes == hit.bytes) {
+        doc = hit.doc;
+    } else {
+        doc = std::make_shared<const IniDoc>(parseDoc(bytes));
+    }
+    // A file that changed while it was read gets its new stamp at the next read.
+    if (stampOf(path) == stamp) remember(path, stamp, bytes, doc);
+    if (bytesOut) *bytesOut = std::move(bytes);
+    return true;
 }
 
 }  // namespace
@@ -197,6 +348,11 @@ std::int32_t parseIniInteger(const QString& value, std::int32_t def) {
     return static_cast<std::int32_t>(v);
 }
 
+void forgetParsedIniFiles() {
+    QMutexLocker lock(&cacheMutex());
+    cache().clear();
+}
+
 bool IniFile::exists() const {
     return QFileInfo(path_).isFile();
 }
@@ -204,12 +360,11 @@ bool IniFile::exists() const {
 QString IniFile::readText(const QString& section, const QString& key, const QString& def,
                           int size) const {
     QString result = def;
-    QByteArray bytes;
+    std::shared_ptr<const IniDoc> doc;
     bool exists = false;
-    if (loadFile(path_, bytes, exists, nullptr) && exists) {
-        const IniLines f = splitLines(bytes);
-        const Location loc = locate(f, section, key);
-        if (loc.keyLine >= 0 && loc.key.hasEquals) result = stripQuotes(loc.key.value);
+    if (loadDoc(path_, doc, nullptr, exists, nullptr) && exists) {
+        const ParsedLine* p = doc->find(section.trimmed(), key.trimmed());
+        if (p && p->hasEquals) result = stripQuotes(p->value);
     }
     const qsizetype keep = size > 1 ? size - 1 : 0;
     if (result.size() > keep) result.truncate(keep);
@@ -227,16 +382,20 @@ bool IniFile::writeText(const QString& section, const QString& key, const QStrin
 }
 
 bool IniFile::writeEntries(const QList<IniEntry>& entries, QString* error) const {
+    std::shared_ptr<const IniDoc> doc;
     QByteArray old;
     bool exists = false;
     // A file we cannot read must not be replaced by one holding only the new keys.
-    if (!loadFile(path_, old, exists, error)) return false;
-    IniLines f = splitLines(old);
+    if (!loadDoc(path_, doc, &old, exists, error)) return false;
+    auto f = std::make_shared<IniDoc>(*doc);
     for (const IniEntry& e : entries)
-        setValue(f, e);
-    const QByteArray bytes = f.join();
+        setValue(*f, e);
+    QByteArray bytes = f->join();
     if (exists && bytes == old) return true;
-    return writeFileAtomic(path_, bytes, error);
+    if (!writeFileAtomic(path_, bytes, error)) return false;
+    f->buildIndex();
+    remember(path_, stampOf(path_), std::move(bytes), std::move(f));
+    return true;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, long long value,

@@ -1,14 +1,16 @@
 #pragma once
 // Private-profile INI files, with the semantics of the Windows profile API the settings were
-// designed for: section and key names match without regard to case, nothing is cached (every
-// read looks at the file as it is now, every write changes it at once), and a write leaves every
-// other line of the file as it was.
+// designed for: section and key names match without regard to case, every read sees the file as
+// it is now and every write changes it at once, and a write leaves every other line of the file
+// as it was. A file is parsed once and the parse reused while the file is unchanged on disk, so
+// reading many keys costs one parse.
 //
 // File format: Windows-1252 text (UTF-8 when the file starts with a UTF-8 byte-order mark),
 // lines end with CR LF when we write. "[name]" opens a section, "key=value" gives a key; blanks
 // around names and values are ignored, a value enclosed in matching quotes loses them, lines
 // starting with ";" are comments. When a section or key occurs more than once, the first key in
 // file order wins (later duplicate sections are searched too), and writes change that one.
+// A line longer than kIniMaxLineBytes is garbage: never read, kept as it is on write.
 
 #include <QList>
 #include <QString>
@@ -16,10 +18,15 @@
 
 namespace qp {
 
+inline constexpr qsizetype kIniMaxLineBytes = 64 * 1024;
+
 // The read-integer rule on a value text: empty gives the default; otherwise an optional leading
 // minus sign and the decimal digits after it are taken (beyond the 32-bit range the value
 // saturates), and a text that does not begin with a number gives 0.
 std::int32_t parseIniInteger(const QString& value, std::int32_t def);
+
+// Drops every parse this process holds, as a new process starts (benchmarks).
+void forgetParsedIniFiles();
 
 struct IniEntry {
     QString section;

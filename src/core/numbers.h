@@ -13,8 +13,14 @@ namespace qp {
 inline long long roundEven(long double x) {
     return static_cast<long long>(std::rintl(x));
 }
+// Values beyond the 32-bit range (a huge filter gain from a hand-edited file) saturate; not a
+// number gives 0. A plain conversion of those is undefined.
 inline std::int32_t roundEven32(long double x) {
-    return static_cast<std::int32_t>(std::rintl(x));
+    const long double r = std::rintl(x);
+    if (r >= 2147483647.0L) return 2147483647;
+    if (r <= -2147483648.0L) return -2147483647 - 1;
+    if (r != r) return 0;
+    return static_cast<std::int32_t>(r);
 }
 
 // Colours are written $BBGGRR (blue in the high byte).

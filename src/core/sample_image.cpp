@@ -1,9 +1,11 @@
 #include "core/sample_image.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "core/textfile.h"
 
 namespace qp {
 
@@ -13,33 +15,42 @@ void setError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-bool writeImage(const QImage& image, const QString& fileName, const char* format, int quality,
-                QString* error) {
+bool encodeImage(const QImage& image, const char* format, int quality, QByteArray* bytes,
+                 QString* error) {
     if (image.isNull()) {
         setError(error, QStringLiteral("There is no image to save."));
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-        return false;
-    }
-    QImageWriter writer(&file, format);
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (quality >= 0) writer.setQuality(quality);
     // RGB888 is written as 8-bit RGB without alpha by every codec we use.
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        file.cancelWriting();
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, writer.errorString()));
+        setError(error, writer.errorString());
         return false;
     }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    return true;
+}
+
+bool writeImage(const QImage& image, const QString& fileName, const char* format, int quality,
+                QString* error) {
+    QByteArray bytes;
+    QString why;
+    if (!encodeImage(image, format, quality, &bytes, &why) ||
+        !writeFileAtomic(fileName, bytes, &why)) {
+        setError(error,
+                 image.isNull() ? why : QStringLiteral("Cannot write %1: %2").arg(fileName, why));
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+bool PngBytes(const QImage& bitmap, QByteArray* bytes, QString* error) {
+    return encodeImage(bitmap, "png", -1, bytes, error);
+}
 
 bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error) {
     QImageReader reader(fileName);

@@ -21,6 +21,8 @@ constexpr qint64 kMaxSampleImagePixels = qint64(4) * 6400 * 1300;
 bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error = nullptr);
 // Encodes the bitmap as 8-bit RGB PNG (no alpha) and writes the file whole, replacing it.
 bool SaveBmpAsPNG(const QImage& bitmap, const QString& fileName, QString* error = nullptr);
+// The bytes SaveBmpAsPNG writes, for a caller that writes them together with other files.
+bool PngBytes(const QImage& bitmap, QByteArray* bytes, QString* error = nullptr);
 // JPEG picture at quality 75.
 bool SaveJpeg(const QImage& picture, const QString& fileName, QString* error = nullptr);
 // 24-bit Windows bitmap.

@@ -1,9 +1,53 @@
 #include "core/settings_keys.h"
 
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
 namespace qp {
 
+namespace {
+
+struct NotedValue {
+    QString file;  // absolute path
+    QString text;
+    bool taken = false;
+};
+
+struct WarningLog {
+    QMutex mutex;
+    QSet<QString> seen;  // file, section, key and value of each value noted
+    QList<NotedValue> values;
+};
+
+WarningLog& warningLog() {
+    static WarningLog log;
+    return log;
+}
+
+void noteOutOfRange(const IniFile& ini, const SettingKey& k, std::int32_t used) {
+    const QString value = ini.readText(k.section, k.key, QString(), 4096);
+    const QString file = QFileInfo(ini.path()).absoluteFilePath();
+    const QString id = file + u'\n' + k.section.toUpper() + u'\n' + k.key.toUpper() + u'\n' + value;
+    WarningLog& log = warningLog();
+    QMutexLocker lock(&log.mutex);
+    if (log.seen.contains(id)) return;
+    log.seen.insert(id);
+    log.values.append({file, QStringLiteral("%1 [%2] %3=%4 is outside %5 to %6: %7 is used")
+                                 .arg(QFileInfo(file).fileName(), k.section, k.key, value.left(40))
+                                 .arg(k.minValue)
+                                 .arg(k.maxValue)
+                                 .arg(used)});
+}
+
+}  // namespace
+
 std::int32_t readInt(const IniFile& ini, const SettingKey& k) {
-    return ini.readInteger(k.section, k.key, k.intDefault);
+    const std::int32_t v = ini.readInteger(k.section, k.key, k.intDefault);
+    const std::int32_t used = k.inRange(v);
+    if (v < k.minValue || v > k.maxValue) noteOutOfRange(ini, k, used);
+    return used;
 }
 
 bool readFlag(const IniFile& ini, const SettingKey& k) {
@@ -24,15 +68,48 @@ IniEntry flagEntry(const SettingKey& k, bool on) {
     return {k.section, k.key, on ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
+SettingKey settingKey(const QString& section, const QString& key) {
+    static const QList<SettingKey> table = allSettingKeys();
+    for (const SettingKey& k : table)
+        if (k.type != KeyType::Text && k.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            k.key.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return intKey(section, key, 0);
+}
+
+QStringList settingWarnings() {
+    WarningLog& log = warningLog();
+    QMutexLocker lock(&log.mutex);
+    QStringList texts;
+    for (const NotedValue& v : log.values)
+        texts << v.text;
+    return texts;
+}
+
+QStringList takeSettingWarnings(const QStringList& files) {
+    QSet<QString> wanted;
+    for (const QString& f : files)
+        wanted.insert(QFileInfo(f).absoluteFilePath());
+    WarningLog& log = warningLog();
+    QMutexLocker lock(&log.mutex);
+    QStringList texts;
+    for (NotedValue& v : log.values) {
+        if (v.taken || (!wanted.isEmpty() && !wanted.contains(v.file))) continue;
+        v.taken = true;
+        texts << v.text;
+    }
+    return texts;
+}
+
 namespace keys {
 SettingKey checkDepth(int i) {
-    return intKey(sections::QUALIPROFCHECKSETUP, "D", 100 * i).at(i);
+    return intKey(sections::QUALIPROFCHECKSETUP, "D", 100 * i, 0, 100000).at(i);
 }
 SettingKey checkWBE(int i) {
-    return intKey(sections::QUALIPROFCHECKSETUP, "W", 100 * i).at(i);
+    return intKey(sections::QUALIPROFCHECKSETUP, "W", 100 * i, 0, 100000).at(i);
 }
 SettingKey scaleHeight(int i) {
-    return intKey(sections::QUALIPROFSCALE, "H", 100 * i).at(i);
+    return intKey(sections::QUALIPROFSCALE, "H", 100 * i, 0, 100000).at(i);
 }
 }  // namespace keys
 

@@ -1,11 +1,18 @@
 #pragma once
 // Every section and key of the configuration files with its type, default and read size, so
 // that each reader passes the same default and each writer the same spelling. Values are read
-// at the moment they are needed and written at once (no copy of the file is kept).
+// at the moment they are needed and written at once.
+//
+// Every numeric key has its valid range (what the program writes and its dialogs offer). readInt
+// applies it: a value outside is used as the nearest valid value, or as the key's `outside`
+// value where the meaning of other values is given (UNITS_mm: mm); the file keeps what it holds
+// and the value is noted once in settingWarnings() for the window or the command to report.
 
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "core/inifile.h"
 
@@ -24,6 +31,20 @@ struct SettingKey {
     std::int32_t intDefault = 0;
     QString textDefault;
     int size = 0;  // read size of text keys
+    std::int32_t minValue = std::numeric_limits<std::int32_t>::min();
+    std::int32_t maxValue = std::numeric_limits<std::int32_t>::max();
+    std::optional<std::int32_t> outside;  // used for a value outside the range; else the nearest
+
+    bool hasRange() const {
+        return minValue != std::numeric_limits<std::int32_t>::min() ||
+               maxValue != std::numeric_limits<std::int32_t>::max();
+    }
+    // The value a read of `v` gives.
+    std::int32_t inRange(std::int32_t v) const {
+        if (v >= minValue && v <= maxValue) return v;
+        if (outside) return *outside;
+        return v < minValue ? minValue : maxValue;
+    }
 
     // The numbered key of a family ("OFFSETX" + 3), with the family's default.
     SettingKey at(int index) const {
@@ -39,16 +60,41 @@ struct SettingKey {
 };
 
 inline SettingKey intKey(const QString& section, const QString& key, std::int32_t def) {
-    return {section, key, KeyType::Int, def, QString(), 0};
+    return {section,
+            key,
+            KeyType::Int,
+            def,
+            QString(),
+            0,
+            std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max(),
+            std::nullopt};
 }
+// A numeric key with its valid range lo..hi; a value outside is used as the nearest bound, or as
+// `outside` when given.
+inline SettingKey intKey(const QString& section, const QString& key, std::int32_t def,
+                         std::int32_t lo, std::int32_t hi,
+                         std::optional<std::int32_t> outside = std::nullopt) {
+    return {section, key, KeyType::Int, def, QString(), 0, lo, hi, outside};
+}
+// Exactly 1 is on: anything other than 0 and 1 reads as 0 (off).
 inline SettingKey flagKey(const QString& section, const QString& key, std::int32_t def) {
-    return {section, key, KeyType::Flag, def, QString(), 0};
+    return {section, key, KeyType::Flag, def, QString(), 0, 0, 1, 0};
 }
 inline SettingKey textKey(const QString& section, const QString& key, const QString& def,
                           int size) {
-    return {section, key, KeyType::Text, 0, def, size};
+    return {section,
+            key,
+            KeyType::Text,
+            0,
+            def,
+            size,
+            std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max(),
+            std::nullopt};
 }
 
+// The value within the key's range (see above).
 std::int32_t readInt(const IniFile& ini, const SettingKey& k);
 bool readFlag(const IniFile& ini, const SettingKey& k);
 QString readText(const IniFile& ini, const SettingKey& k);
@@ -71,12 +117,16 @@ inline const QString QUALIPROFSCALE = QStringLiteral("QUALIPROFSCALE");
 
 namespace keys {
 
+// The camera frame, for the ranges of image positions.
+inline constexpr std::int32_t kFrameWidthPx = 1280;
+inline constexpr std::int32_t kFrameHeightPx = 1024;
+
 // ---- "QUALIPROF": the user's choices and the instrument ----------------------------------
 inline const SettingKey UNITS_mm =
-    intKey(sections::QUALIPROF, "UNITS_mm", 0);  // 0 mm, 1 inch, 2 mil
-inline const SettingKey DIGITS = intKey(sections::QUALIPROF, "DIGITS", 1);
-inline const SettingKey KOMMA = intKey(sections::QUALIPROF, "KOMMA", 0);
-inline const SettingKey SAVEFORMAT = intKey(sections::QUALIPROF, "SAVEFORMAT", 0);
+    intKey(sections::QUALIPROF, "UNITS_mm", 0, 0, 2, 0);  // 0 mm, 1 inch, 2 mil
+inline const SettingKey DIGITS = intKey(sections::QUALIPROF, "DIGITS", 1, 0, 2, 2);
+inline const SettingKey KOMMA = intKey(sections::QUALIPROF, "KOMMA", 0, 0, 1, 0);
+inline const SettingKey SAVEFORMAT = intKey(sections::QUALIPROF, "SAVEFORMAT", 0, 0, 1, 0);
 inline const SettingKey Language = textKey(sections::QUALIPROF, "Language", "English", 15);
 inline const SettingKey HISTON = flagKey(sections::QUALIPROF, "HISTON", 1);
 inline const SettingKey ROTATE = flagKey(sections::QUALIPROF, "ROTATE", 1);
@@ -85,14 +135,14 @@ inline const SettingKey FileJob = flagKey(sections::QUALIPROF, "FileJob", 1);
 inline const SettingKey OutputFilename = flagKey(sections::QUALIPROF, "OutputFilename", 1);
 // The settings dialog writes this spelling; names match without regard to case.
 inline const SettingKey OutputfilenameWritten = flagKey(sections::QUALIPROF, "Outputfilename", 1);
-inline const SettingKey WBEFILTER = intKey(sections::QUALIPROF, "WBEFILTER", 0);
-inline const SettingKey ROLLALG = intKey(sections::QUALIPROF, "ROLLALG", 0);
-inline const SettingKey EMBWIN = intKey(sections::QUALIPROF, "EMBWIN", 60);
-inline const SettingKey MATERIAL = intKey(sections::QUALIPROF, "MATERIAL", 0);
-inline const SettingKey BRAND = intKey(sections::QUALIPROF, "BRAND", 0);
+inline const SettingKey WBEFILTER = intKey(sections::QUALIPROF, "WBEFILTER", 0, 0, 10);
+inline const SettingKey ROLLALG = intKey(sections::QUALIPROF, "ROLLALG", 0, 0, 3);
+inline const SettingKey EMBWIN = intKey(sections::QUALIPROF, "EMBWIN", 60, 0, kFrameWidthPx);
+inline const SettingKey MATERIAL = intKey(sections::QUALIPROF, "MATERIAL", 0, 0, 2, -1);
+inline const SettingKey BRAND = intKey(sections::QUALIPROF, "BRAND", 0, 0, 4, 0);
 inline const SettingKey PRODUCTNAME = textKey(sections::QUALIPROF, "PRODUCTNAME", "QUALIPROF", 30);
 inline const SettingKey SERIAL = textKey(sections::QUALIPROF, "SERIAL", "00000", 15);
-inline const SettingKey DEBUGOFF = intKey(sections::QUALIPROF, "DEBUGOFF", 0);
+inline const SettingKey DEBUGOFF = intKey(sections::QUALIPROF, "DEBUGOFF", 0, 0, 9999, 0);
 // The camera: "AUTO" (the instrument's camera when attached, else the simulated instrument),
 // "SIMULATED" or "REAL".
 inline const SettingKey CAMERA = textKey(sections::QUALIPROF, "CAMERA", "AUTO", 15);
@@ -106,43 +156,52 @@ inline const SettingKey CHECKSYMMETRY = flagKey(sections::QUALIPROF, "CHECKSYMME
 inline const SettingKey CHECKCAVITY = flagKey(sections::QUALIPROF, "CHECKCAVITY", 0);
 inline const SettingKey MATTH = textKey(sections::QUALIPROF, "MATTH", "", 0);  // written only
 // In the calibration setup file: the service switch of the calibration menu.
-inline const SettingKey ISEICH = intKey(sections::QUALIPROF, "ISEICH", 0);
+inline const SettingKey ISEICH = intKey(sections::QUALIPROF, "ISEICH", 0, 0, 9999, 0);
 
 // ---- "QUALIPROFSTANDARD" ------------------------------------------------------------------
 inline const SettingKey REPORTSDIR = textKey(sections::QUALIPROFSTANDARD, "REPORTSDIR", "", 255);
 
 // ---- "QUALIPROFSCAN": scan geometry (use .at(1..5)) ---------------------------------------
-inline const SettingKey OFFSETX = intKey(sections::QUALIPROFSCAN, "OFFSETX", 1100);
-inline const SettingKey OFFSETY = intKey(sections::QUALIPROFSCAN, "OFFSETY", -12);
-inline const SettingKey WBOFFSET = intKey(sections::QUALIPROFSCAN, "WBOFFSET", 0);
+inline const SettingKey OFFSETX =
+    intKey(sections::QUALIPROFSCAN, "OFFSETX", 1100, 0, kFrameWidthPx);
+inline const SettingKey OFFSETY =
+    intKey(sections::QUALIPROFSCAN, "OFFSETY", -12, -kFrameHeightPx, kFrameHeightPx);
+inline const SettingKey WBOFFSET =
+    intKey(sections::QUALIPROFSCAN, "WBOFFSET", 0, -10 * kFrameHeightPx, 10 * kFrameHeightPx);
 
 // ---- "QUALIPROFCAL": the calibration record ------------------------------------------------
-inline const SettingKey TOP = intKey(sections::QUALIPROFCAL, "TOP", 192);
-inline const SettingKey SIZE = intKey(sections::QUALIPROFCAL, "SIZE", 830);
-inline const SettingKey SHUTTER = intKey(sections::QUALIPROFCAL, "SHUTTER", 4);
-inline const SettingKey GAIN = intKey(sections::QUALIPROFCAL, "GAIN", 32);
+inline const SettingKey TOP = intKey(sections::QUALIPROFCAL, "TOP", 192, 0, kFrameHeightPx - 101);
+inline const SettingKey SIZE = intKey(sections::QUALIPROFCAL, "SIZE", 830, 1, kFrameHeightPx);
+inline const SettingKey SHUTTER = intKey(sections::QUALIPROFCAL, "SHUTTER", 4, 0, 18);
+inline const SettingKey GAIN = intKey(sections::QUALIPROFCAL, "GAIN", 32, 0, 220);
 inline const SettingKey MIRROR = flagKey(sections::QUALIPROFCAL, "MIRROR", 0);
 inline const SettingKey FLIP = flagKey(sections::QUALIPROFCAL, "FLIP", 0);
-inline const SettingKey PixelPerInch = intKey(sections::QUALIPROFCAL, "PixelPerInch", 3600);
-inline const SettingKey ANGLE = intKey(sections::QUALIPROFCAL, "ANGLE", 0);            // x 100
-inline const SettingKey ZFaktor = intKey(sections::QUALIPROFCAL, "ZFaktor", 1500);     // x 1000
-inline const SettingKey ZPFaktor = intKey(sections::QUALIPROFCAL, "ZPFaktor", 10000);  // x 10000
+inline const SettingKey PixelPerInch =
+    intKey(sections::QUALIPROFCAL, "PixelPerInch", 3600, 0, 100000);
+inline const SettingKey ANGLE = intKey(sections::QUALIPROFCAL, "ANGLE", 0, -4500, 4500);  // x 100
+inline const SettingKey ZFaktor =
+    intKey(sections::QUALIPROFCAL, "ZFaktor", 1500, 1, 100000);  // x 1000
+inline const SettingKey ZPFaktor =
+    intKey(sections::QUALIPROFCAL, "ZPFaktor", 10000, 3001, 10999, 10000);  // x 10000
 inline const SettingKey ZN2Faktor = textKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255);
 inline const SettingKey ZN1Faktor = textKey(sections::QUALIPROFCAL, "ZN1Faktor", "0.6", 255);
 inline const SettingKey ZNOffset = textKey(sections::QUALIPROFCAL, "ZNOffset", "0", 255);
-inline const SettingKey ZSLOPE = intKey(sections::QUALIPROFCAL, "ZSLOPE", 10000);  // x 10000
-inline const SettingKey XSLOPE = intKey(sections::QUALIPROFCAL, "XSLOPE", 10000);
-inline const SettingKey ZNSLOPE = intKey(sections::QUALIPROFCAL, "ZNSLOPE", 10000);
-inline const SettingKey TRAPEZ = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1415);
+inline const SettingKey ZSLOPE =
+    intKey(sections::QUALIPROFCAL, "ZSLOPE", 10000, 1, 1000000);  // x 10000
+inline const SettingKey XSLOPE = intKey(sections::QUALIPROFCAL, "XSLOPE", 10000, 1, 1000000);
+inline const SettingKey ZNSLOPE = intKey(sections::QUALIPROFCAL, "ZNSLOPE", 10000, 1, 1000000);
+inline const SettingKey TRAPEZ = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1415, 0, 100000);
 // The roll image load, the roll captures and the camera read TRAPEZ with this default.
-inline const SettingKey TRAPEZRoll = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1420);
-inline const SettingKey ROLLSLOPE = intKey(sections::QUALIPROFCAL, "ROLLSLOPE", 10000);  // x 10000
-inline const SettingKey TOOLCAL = intKey(sections::QUALIPROFCAL, "TOOLCAL", 1000);       // x 1000
-inline const SettingKey SHGRAYT = intKey(sections::QUALIPROFCAL, "SHGRAYT", 2);
-inline const SettingKey SHBLACKT = intKey(sections::QUALIPROFCAL, "SHBLACKT", 3);
-inline const SettingKey SHGRAY = intKey(sections::QUALIPROFCAL, "SHGRAY", 3);
-inline const SettingKey SHDKGRAY = intKey(sections::QUALIPROFCAL, "SHDKGRAY", 6);
-inline const SettingKey SHBLACK = intKey(sections::QUALIPROFCAL, "SHBLACK", 8);
+inline const SettingKey TRAPEZRoll = intKey(sections::QUALIPROFCAL, "TRAPEZ", 1420, 0, 100000);
+inline const SettingKey ROLLSLOPE =
+    intKey(sections::QUALIPROFCAL, "ROLLSLOPE", 10000, 1, 1000000);  // x 10000
+inline const SettingKey TOOLCAL =
+    intKey(sections::QUALIPROFCAL, "TOOLCAL", 1000, 1, 1000000);  // x 1000
+inline const SettingKey SHGRAYT = intKey(sections::QUALIPROFCAL, "SHGRAYT", 2, 0, 18);
+inline const SettingKey SHBLACKT = intKey(sections::QUALIPROFCAL, "SHBLACKT", 3, 0, 18);
+inline const SettingKey SHGRAY = intKey(sections::QUALIPROFCAL, "SHGRAY", 3, 0, 18);
+inline const SettingKey SHDKGRAY = intKey(sections::QUALIPROFCAL, "SHDKGRAY", 6, 0, 18);
+inline const SettingKey SHBLACK = intKey(sections::QUALIPROFCAL, "SHBLACK", 8, 0, 18);
 inline const SettingKey WBFilerM = textKey(sections::QUALIPROFCAL, "WBFilerM", "1.03", 30);
 // Correction tables, fixed-point text with 5 decimals (use .at(i)).
 inline const SettingKey LUTXN = textKey(sections::QUALIPROFCAL, "LUTXN", "0", 30);  // 0..5
@@ -158,17 +217,17 @@ inline const SettingKey LUTXOld = textKey(sections::QUALIPROFCALOLD, "LUTX", "0"
 inline const SettingKey LUTYOld = textKey(sections::QUALIPROFCALOLD, "LUTY", "0", 30);
 
 // ---- "QUALIPROFCALSETUP": calibration targets, mm x 1000 ----------------------------------
-inline const SettingKey CALH = intKey(sections::QUALIPROFCALSETUP, "CALH", 600);
+inline const SettingKey CALH = intKey(sections::QUALIPROFCALSETUP, "CALH", 600, 0, 100000);
 // The calibration window reads CALH from the calibration setup file with this default.
-inline const SettingKey CALHSetupFile = intKey(sections::QUALIPROFCALSETUP, "CALH", 520);
-inline const SettingKey CALW = intKey(sections::QUALIPROFCALSETUP, "CALW", 5500);
-inline const SettingKey CALD1 = intKey(sections::QUALIPROFCALSETUP, "CALD1", 50);
-inline const SettingKey CALD2 = intKey(sections::QUALIPROFCALSETUP, "CALD2", 500);
-inline const SettingKey CALD3 = intKey(sections::QUALIPROFCALSETUP, "CALD3", 1800);
-inline const SettingKey CALB = intKey(sections::QUALIPROFCALSETUP, "CALB", 150);
-inline const SettingKey CALA = intKey(sections::QUALIPROFCALSETUP, "CALA", 90);
-inline const SettingKey COUNTH = intKey(sections::QUALIPROFCALSETUP, "COUNTH", 1);
-inline const SettingKey COUNTD = intKey(sections::QUALIPROFCALSETUP, "COUNTD", 1);
+inline const SettingKey CALHSetupFile = intKey(sections::QUALIPROFCALSETUP, "CALH", 520, 0, 100000);
+inline const SettingKey CALW = intKey(sections::QUALIPROFCALSETUP, "CALW", 5500, 0, 100000);
+inline const SettingKey CALD1 = intKey(sections::QUALIPROFCALSETUP, "CALD1", 50, 0, 100000);
+inline const SettingKey CALD2 = intKey(sections::QUALIPROFCALSETUP, "CALD2", 500, 0, 100000);
+inline const SettingKey CALD3 = intKey(sections::QUALIPROFCALSETUP, "CALD3", 1800, 0, 100000);
+inline const SettingKey CALB = intKey(sections::QUALIPROFCALSETUP, "CALB", 150, 0, 255);
+inline const SettingKey CALA = intKey(sections::QUALIPROFCALSETUP, "CALA", 90, 0, 360);
+inline const SettingKey COUNTH = intKey(sections::QUALIPROFCALSETUP, "COUNTH", 1, 1, 100);
+inline const SettingKey COUNTD = intKey(sections::QUALIPROFCALSETUP, "COUNTD", 1, 1, 100);
 
 // ---- "QUALIPROFCHECKSETUP" (calibration setup file), mm x 1000 ----------------------------
 // D1..D5 default 100 x i, W1..W3 default 100 x i.
@@ -176,9 +235,9 @@ SettingKey checkDepth(int i);
 SettingKey checkWBE(int i);
 
 // ---- verification -----------------------------------------------------------------------------
-inline const SettingKey TH = intKey(sections::QUALIPROFTARGET, "TH", 600);
-inline const SettingKey TW = intKey(sections::QUALIPROFTARGET, "TW", 5500);
-inline const SettingKey TD = intKey(sections::QUALIPROFTARGET, "TD", 530);
+inline const SettingKey TH = intKey(sections::QUALIPROFTARGET, "TH", 600, 0, 100000);
+inline const SettingKey TW = intKey(sections::QUALIPROFTARGET, "TW", 5500, 0, 100000);
+inline const SettingKey TD = intKey(sections::QUALIPROFTARGET, "TD", 530, 0, 100000);
 // H1..H7 default 100 x i.
 SettingKey scaleHeight(int i);
 
@@ -186,5 +245,16 @@ SettingKey scaleHeight(int i);
 
 // The whole table, numbered families expanded, in the order above (for listings and checks).
 QList<SettingKey> allSettingKeys();
+
+// The key of the table with this section and name (its range with it); an integer key without
+// a range when the table has none.
+SettingKey settingKey(const QString& section, const QString& key);
+
+// Values found outside their range since the start of the process, one text each
+// ("QUALIPROF.INI [QUALIPROF] WBEFILTER=830 is outside 0 to 10: 10 is used"), each value of a
+// key once. takeSettingWarnings returns those of these files (of all files when none are given)
+// not yet taken, so each is reported once.
+QStringList settingWarnings();
+QStringList takeSettingWarnings(const QStringList& files = {});
 
 }  // namespace qp

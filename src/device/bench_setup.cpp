@@ -293,7 +293,16 @@ class Reader {
         const QString t = text(name);
         std::vector<double> out;
         if (t.isEmpty()) return out;
-        for (const QString& part : t.split(',')) {
+        const QStringList parts = t.split(',');
+        // Each component is rendered over the whole scan: a long list only costs time.
+        if (parts.size() > kMaxListValues) {
+            fail(QString("--%1: at most %2 values, not %3")
+                     .arg(name)
+                     .arg(kMaxListValues)
+                     .arg(parts.size()));
+            return {};
+        }
+        for (const QString& part : parts) {
             bool ok = false;
             const double v = QLocale::c().toDouble(part.trimmed(), &ok);
             if (!ok || !std::isfinite(v)) {

@@ -15,6 +15,9 @@
 
 namespace qp::bench {
 
+// The most values a list parameter takes.
+inline constexpr int kMaxListValues = 64;
+
 struct BenchParam {
     QString name;
     QString defaultValue;  // empty: derived from other values (see help)

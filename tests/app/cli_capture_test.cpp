@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -23,7 +24,7 @@ CliRun cli(const QString& home, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(home);
     p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
-    p.waitForFinished(120000);
+    p.waitForFinished(test::kOuterLimitMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }

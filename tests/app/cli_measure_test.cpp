@@ -9,6 +9,7 @@
 
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "test_support.h"
 #include "washboard_scan.h"
 
 namespace qp {
@@ -24,7 +25,7 @@ CliRun runCli(const QStringList& args, const QString& workDir) {
     QProcess p;
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(test::kOuterLimitMs);
     CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n')};
     while (!r.lines.isEmpty() && r.lines.last().isEmpty())
         r.lines.removeLast();

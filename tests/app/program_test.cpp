@@ -8,6 +8,7 @@
 
 #include "app/single_instance.h"
 #include "core/sample_image.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -32,7 +33,7 @@ TEST(SingleInstance, ASecondStartOfTheProgramEndsWithCodeOne) {
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(runtime.path());
     p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof"), {});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(test::kOuterLimitMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardError().contains("QUALIPROF is already running."));
@@ -58,7 +59,7 @@ TEST(CliInfo, OneLinePerFileAndCodeOneWhenAFileFails) {
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), QStringList{"info"} + files);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(test::kOuterLimitMs));
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
     };
     auto [ok, out] = run({"wb.QPI", "fl.QPI"});

@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "fake_camera.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -178,7 +179,7 @@ TEST(SessionCapture, RefreshStartsTheLiveViewOnceTheButtonIsReleased) {
         if (c.exitDuringWait) s.Exit1Click();
         bool released = false;
         // Past the one-second limit when the live view must never start.
-        const int deadline = c.liveAfterMs < 0 ? 1300 : 5000;
+        const int deadline = c.liveAfterMs < 0 ? 1300 : test::kOuterLimitMs;
         if (c.liveAfterMs == 0) {
             EXPECT_EQ(camera->status, videostatus::StartLive);
         }
@@ -265,7 +266,7 @@ TEST(SessionClose, ExitWaitsForTheCameraToStop) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(closes, 1);
     camera->status = videostatus::Idle;
-    while (closes < 2 && t.elapsed() < 3000)
+    while (closes < 2 && t.elapsed() < test::kOuterLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(closes, 2);
     EXPECT_FALSE(s.AppActive);

@@ -180,7 +180,37 @@ TEST(IniWrite, LongLinesSurviveAWrite) {
     writeAll(path, "[A]\r\n" + longLine + "\r\nx=1\r\n");
     ASSERT_TRUE(IniFile(path).writeInteger("A", "x", -12));
     EXPECT_EQ(readAll(path), "[A]\r\n" + longLine + "\r\nx=-12\r\n");
-    EXPECT_EQ(IniFile(path).readText("A", "blob", "", 100000).size(), 70000);
+    // Longer than any setting: garbage, never read.
+    EXPECT_EQ(IniFile(path).readText("A", "blob", "none", 100000), "none");
+}
+
+// Lines up to the limit are read; a longer one (one huge line of a damaged file) is skipped,
+// whatever it holds, and the keys around it read as usual.
+TEST(IniReadLimits, LinesLongerThanTheLimitAreSkipped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    const QByteArray atLimit = "a=" + QByteArray(kIniMaxLineBytes - 2, '7');
+    const QByteArray overLimit = "b=" + QByteArray(kIniMaxLineBytes - 1, '7');
+    const QByteArray hidesASection = "[B]" + QByteArray(4 << 20, ' ');
+    writeAll(path,
+             "[A]\r\n" + atLimit + "\r\n" + overLimit + "\r\n" + hidesASection + "\r\nc=3\r\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readText("A", "a", "", kIniMaxLineBytes).size(), kIniMaxLineBytes - 2);
+    EXPECT_EQ(ini.readText("A", "b", "none", kIniMaxLineBytes * 2), "none");
+    EXPECT_EQ(ini.readInteger("A", "c", 0), 3);
+    EXPECT_EQ(ini.readInteger("B", "c", 0), 0);
+}
+
+// The parse is reused only while the file is unchanged: a rewrite of the same size within the
+// same clock tick (file times advance by ticks) is seen too.
+TEST(IniReadLimits, SameSizeRewritesAreSeenAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    const IniFile ini(path);
+    for (int i = 0; i < 200; ++i) {
+        writeAll(path, "[A]\r\nx=" + QByteArray::number(i % 10) + "\r\n");
+        ASSERT_EQ(ini.readInteger("A", "x", -1), i % 10);
+    }
 }
 
 TEST(IniWrite, AFailedWriteIsReportedAndLeavesTheFileWhole) {

@@ -10,6 +10,8 @@
 
 #include "device/camera.h"
 
+#include "test_support.h"
+
 namespace qp::test {
 
 class FakeCamera : public Camera {
@@ -128,7 +130,8 @@ class FakeCamera : public Camera {
 };
 
 // Runs the event loop, delivering each requested frame, until done() or the time is up.
-inline bool runUntil(FakeCamera& cam, const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool runUntil(FakeCamera& cam, const std::function<bool()>& done,
+                     int timeoutMs = kOuterLimitMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

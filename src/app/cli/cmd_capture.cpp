@@ -3,11 +3,16 @@
 // instrument (no window): the live view starts, the Capture button takes the frames of the mode
 // (the simulated operator presses the snapshot button at each scan position), the capture
 // dispatch analyses the result, and the image it produced is saved as ".QPI".
+// With --repeat N the session captures N times (a soak: memory and time per capture are
+// reported; the last capture is saved).
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTextStream>
 #include <QThread>
 
@@ -25,11 +30,30 @@ constexpr const char* kUsage =
     "usage: qualiprof-cli capture MODE [--param value ...] [--seed N] [--home DIR] --out FILE.QPI\n"
     "  MODE and the parameters are those of the virtual bench (qualiprof-cli render --help).\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
-    "  --out FILE   the captured image, saved as the main window saves it\n";
+    "  --out FILE   the captured image, saved as the main window saves it\n"
+    "  --repeat N   capture N times in one session without the operator's pauses; prints the\n"
+    "               time per capture and the resident memory after 1, 10, 100 ... captures\n";
+
+// Only a program that hangs takes this long, however loaded the machine.
+constexpr int kWaitLimitMs = 300000;
 
 int fail(const QString& message, int code = 2) {
     QTextStream(stderr) << "qualiprof-cli capture: " << message << "\n";
     return code;
+}
+
+// Resident memory of this process in KiB.
+qint64 residentKb() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+bool powerOfTen(int n) {
+    while (n % 10 == 0)
+        n /= 10;
+    return n == 1;
 }
 
 // Runs the event loop until done() or the time is up.
@@ -52,12 +76,19 @@ int runCapture(const QStringList& args) {
     const QString benchMode = args[0];
     QMap<QString, QString> values;
     QString out, home = QDir::currentPath();
+    int repeat = 1;
     {
         QMap<QString, QString> own;
         QString error;
-        if (!parseNamedOptions(args, 1, {"out", "home"}, &own, &values, &error)) return fail(error);
+        if (!parseNamedOptions(args, 1, {"out", "home", "repeat"}, &own, &values, &error))
+            return fail(error);
         out = own.value("out");
         home = own.value("home", home);
+        if (own.contains("repeat")) {
+            bool ok = false;
+            repeat = own.value("repeat").toInt(&ok);
+            if (!ok || repeat < 1) return fail("--repeat needs a count of at least 1");
+        }
     }
     if (out.isEmpty()) return fail("give --out FILE.QPI");
     if (QFileInfo(out).suffix().toUpper() != QLatin1String("QPI"))
@@ -78,6 +109,7 @@ int runCapture(const QStringList& args) {
     } restore{startDir};
 
     MeasurementSession s;
+    s.headless = true;
     SilentPrompts prompts;
     s.setPrompts(&prompts);
     s.soundPlayer = nullptr;  // no confirmation beeps from a command
@@ -86,8 +118,14 @@ int runCapture(const QStringList& args) {
     SimulatedCamera& sim = cam.simulated();
     sim.setFrameInterval(0);
     sim.setAutoOperator(true);
-    // The operator presses once the program's 200 ms settling after the release is over.
-    sim.setOperatorDelay(cam.acquisition().settleMs + 50);
+    if (repeat > 1) {
+        // A soak measures the program, not the operator's pauses.
+        cam.acquisition().settleMs = 0;
+        sim.setOperatorDelay(0);
+    } else {
+        // The operator presses once the program's 200 ms settling after the release is over.
+        sim.setOperatorDelay(cam.acquisition().settleMs + 50);
+    }
     QString error;
     if (!sim.setSample(mode->name, values, &error)) return fail(error);
     for (const QString& w : sim.setup().warnings)
@@ -104,7 +142,7 @@ int runCapture(const QStringList& args) {
     // The mode of the sample; its button starts the live view.
     s.selectMode(mode->mode);
     sim.followMode(mode->mode);  // keeps the values given above
-    if (!waitFor([&] { return cam.VideoStatus() == 2; }, 10000)) {
+    if (!waitFor([&] { return cam.VideoStatus() == 2; }, kWaitLimitMs)) {
         const QString name = cam.acquisition().camera;
         return fail(name.isEmpty() ? QString("no camera could be opened")
                                    : QString("the camera \"%1\" gives no live view").arg(name),
@@ -113,9 +151,19 @@ int runCapture(const QStringList& args) {
 
     int handed = 0;
     QObject::connect(&cam, &SessionCamera::captureHandedOver, [&] { ++handed; });
-    s.MaxPrev = true;
-    s.CapturebtnClick();
-    if (!waitFor([&] { return handed > 0; }, 60000)) return fail("the capture did not end", 1);
+    QJsonObject rss;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= repeat; ++i) {
+        if (i > 1 && !waitFor([&] { return cam.VideoStatus() == 2; }, kWaitLimitMs))
+            return fail(QString("the live view did not return after capture %1").arg(i - 1), 1);
+        s.MaxPrev = true;
+        s.CapturebtnClick();
+        if (!waitFor([&] { return handed >= i; }, kWaitLimitMs))
+            return fail("the capture did not end", 1);
+        if (repeat > 1 && (i == repeat || powerOfTen(i))) rss[QString::number(i)] = residentKb();
+    }
+    const double msPerCapture = double(clock.elapsed()) / repeat;
 
     if (!s.saveSampleImage(outPath)) {
         const QString why = prompts.messages.isEmpty() ? QString("cannot write %1").arg(out)
@@ -132,6 +180,11 @@ int runCapture(const QStringList& args) {
     r.set("unit", s.unitFormat().unitName());
     r.set("frames", cam.acquisition().bmpcount);
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, MeasureOptions{}, r);
+    if (repeat > 1) {
+        r.set("repeat", repeat);
+        r.set("ms_per_capture", msPerCapture);
+        r.set("rss_kb", rss);
+    }
     printLine(r.toJsonLine());
     return 0;
 }

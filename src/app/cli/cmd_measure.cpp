@@ -230,6 +230,7 @@ int runMeasure(const QStringList& args) {
     QDir::setCurrent(o.home);
 
     MeasurementSession s;
+    s.headless = true;
     SilentPrompts prompts;
     s.setPrompts(&prompts);
     s.setCamera(std::make_unique<NoInstrument>());

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "app/cli/cli.h"
@@ -20,23 +19,30 @@ int fail(const QString& message, int code = 2) {
     return code;
 }
 
-bool savePng(const QImage& img, const QString& path, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG") || !f.commit()) {
-        *error =
-            QString("cannot write %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+// The files of one output (an image and its truth, or the frames and theirs) are written
+// together: a reader never finds a new image beside an old truth.
+bool writeTogether(const QList<FileContent>& files, QString* error) {
+    QString why;
+    if (!writeFilesAtomic(files, &why)) {
+        *error = QString("cannot write %1").arg(why);
         return false;
     }
     return true;
 }
 
-bool saveJson(const QJsonObject& o, const QString& path, QString* error) {
+bool addPng(const QImage& img, const QString& path, QList<FileContent>* files, QString* error) {
+    QByteArray bytes;
     QString why;
-    if (!writeFileAtomic(path, QJsonDocument(o).toJson(QJsonDocument::Indented), &why)) {
+    if (!PngBytes(img, &bytes, &why)) {
         *error = QString("cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
+    files->append({path, bytes});
     return true;
+}
+
+QByteArray truthBytes(const QJsonObject& truth) {
+    return QJsonDocument(truth).toJson(QJsonDocument::Indented);
 }
 
 // The truth file beside an output image: the same name with ".json".
@@ -79,24 +85,26 @@ int run(const QStringList& args) {
             return fail(
                 QString("cannot create the folder %1").arg(QDir::toNativeSeparators(framesDir)), 1);
         const QDir dir(framesDir);
-        for (size_t i = 0; i < capture.frames.size(); ++i) {
-            const QString path = dir.filePath(QString("frame%1.png").arg(i));
-            if (!savePng(capture.frames[i].image, path, &error)) return fail(error, 1);
-            written.append(path);
-        }
-        const QString path = dir.filePath("truth.json");
-        if (!saveJson(truth, path, &error)) return fail(error, 1);
-        written.append(path);
+        QList<FileContent> files;
+        for (size_t i = 0; i < capture.frames.size(); ++i)
+            if (!addPng(capture.frames[i].image, dir.filePath(QString("frame%1.png").arg(i)),
+                        &files, &error))
+                return fail(error, 1);
+        files.append({dir.filePath("truth.json"), truthBytes(truth)});
+        if (!writeTogether(files, &error)) return fail(error, 1);
+        for (const FileContent& f : files)
+            written.append(f.path);
     }
     if (!out.isEmpty()) {
         QImage img = bench::captureImage(setup, capture);
         // Saved as the main window saves a capture: the mode in the marker pixel.
         WriteModeMarker(img, setup.mode);
-        if (!SaveBmpAsPNG(img, out, &error)) return fail(error, 1);
-        written.append(out);
-        const QString path = truthPathFor(out);
-        if (!saveJson(truth, path, &error)) return fail(error, 1);
-        written.append(path);
+        QList<FileContent> files;
+        if (!addPng(img, out, &files, &error)) return fail(error, 1);
+        files.append({truthPathFor(out), truthBytes(truth)});
+        if (!writeTogether(files, &error)) return fail(error, 1);
+        for (const FileContent& f : files)
+            written.append(f.path);
     }
     printLine(QJsonDocument(QJsonObject{{"command", "render"},
                                         {"mode", setup.modeName},

@@ -42,6 +42,7 @@ int runSettings(const QStringList& args) {
     }
     SilentPrompts prompts;
     MeasurementSession s;
+    s.headless = true;
     s.setPrompts(&prompts);
     s.setCamera(std::make_unique<ReleasedButton>());
     s.FormCreate();

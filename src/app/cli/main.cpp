@@ -1,9 +1,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 #include <cstdio>
 
 #include "app/cli/cli.h"
+#include "core/settings_keys.h"
 
 namespace qp::cli {
 
@@ -45,7 +49,23 @@ bool parseNamedOptions(const QStringList& args, int first, const QStringList& ow
     return true;
 }
 
-void printLine(const QByteArray& line) {
+void printLine(const QByteArray& lineIn) {
+    QByteArray line = lineIn;
+    // Settings out of range that the command met ride along with its next output object.
+    const QStringList warnings = takeSettingWarnings();
+    if (!warnings.isEmpty()) {
+        QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (!o.isEmpty()) {
+            QJsonArray a = o.value("warnings").toArray();
+            for (const QString& w : warnings)
+                a.append(w);
+            o["warnings"] = a;
+            line = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        } else {
+            for (const QString& w : warnings)
+                QTextStream(stderr) << "qualiprof-cli: warning: " << w << "\n";
+        }
+    }
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

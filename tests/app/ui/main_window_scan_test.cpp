@@ -19,6 +19,7 @@
 #include "core/image_fixtures.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -37,7 +38,8 @@ class MainWindowScan : public ::testing::Test {
         window->setPrompts(&prompts);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->session().FirstActivate; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !window->session().FirstActivate; }, test::kOuterLimitMs));
     }
     void TearDown() override {
         camera->status = 0;  // not streaming: the window closes at once

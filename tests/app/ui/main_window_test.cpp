@@ -26,6 +26,7 @@
 #include "device/camera_selector.h"
 #include "device/simulated_camera.h"
 #include "device/ui/simulated_panel.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -46,7 +47,8 @@ class MainWindowTest : public ::testing::Test {
         w->setPrompts(&prompts);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->session().FirstActivate; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
     }
     void TearDown() override {
         camera->status = 0;
@@ -248,7 +250,7 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileStreamingAndCompletedByTheTimer) {
     EXPECT_EQ(w->CloseTimer->interval(), 500);
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, test::kOuterLimitMs));
     // Two refused timer ticks, then the close on the third: about 1.5 s.
     EXPECT_GE(t.elapsed(), 900);
     EXPECT_FALSE(w->CloseTimer->isActive());
@@ -308,7 +310,7 @@ TEST(MainWindowStart, AMissingLanguageFileEndsTheProgramAfterItsMessage) {
         SilentPrompts prompts;
         w.setPrompts(&prompts);
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, test::kOuterLimitMs));
         ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join("|").toStdString();
         EXPECT_TRUE(prompts.messages[0].endsWith("Klingon.txt not found!"));
         EXPECT_FALSE(w.session().AppActive);

@@ -17,6 +17,7 @@
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/sample_image.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 QJsonObject measureWithCli(const QString& home, const QString& file) {
     QProcess p;
     p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), {"measure", "--home", home, file});
-    p.waitForFinished(60000);
+    p.waitForFinished(test::kOuterLimitMs);
     return QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
 }
 
@@ -42,7 +43,8 @@ class MainWindowWashboard : public ::testing::Test {
         w->setPrompts(&prompts);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->session().FirstActivate; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
     }
     void TearDown() override {
         w.reset();

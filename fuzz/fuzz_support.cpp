@@ -1,0 +1,34 @@
+#include "fuzz_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qp::fuzz {
+
+void initApplication(int* argc, char*** argv) {
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Warnings of damaged inputs would flood the fuzzer's output.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+    static int n = 1;
+    static char* args[] = {(*argc > 0 ? (*argv)[0] : const_cast<char*>("fuzz")), nullptr};
+    static QGuiApplication app(n, args);
+}
+
+QString workDir() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qualiprof-fuzz-XXXXXX"));
+    return dir.path();
+}
+
+QString inputFile(const std::uint8_t* data, std::size_t size, const QString& name) {
+    const QString path = workDir() + u'/' + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    return path;
+}
+
+}  // namespace qp::fuzz

@@ -1,0 +1,119 @@
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+
+#include "core/textfile.h"
+#include "test_support.h"
+
+namespace qp {
+namespace {
+
+using test::readAll;
+using test::writeAll;
+
+// A file size limit stands in for a full disk: writes beyond it fail the way a full disk does,
+// with the system's reason.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+class AtomicWrite : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AtomicWrite, AFullDiskSaysWhyAndLeavesTheOldFile) {
+    writeAll(path("a.ini"), "old");
+    QString error;
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(writeFileAtomic(path("a.ini"), QByteArray(5000, 'x'), &error));
+    }
+    EXPECT_EQ(error, qt_error_string(EFBIG));
+    EXPECT_NE(error, "Unknown error");
+    EXPECT_EQ(readAll(path("a.ini")), "old");
+    EXPECT_EQ(entries(), QStringList({"a.ini"}));
+}
+
+TEST_F(AtomicWrite, ASetIsWrittenWholeOrNotAtAll) {
+    writeAll(path("a.png"), "old image");
+    writeAll(path("a.json"), "old truth");
+    const struct {
+        const char* name;
+        QList<FileContent> files;
+        rlim_t limit;
+        const char* failing;  // nullptr: the set lands
+    } cases[] = {
+        {"the second file is too big",
+         {{path("a.png"), "new"}, {path("a.json"), QByteArray(5000, 'j')}},
+         1000,
+         "a.json"},
+        {"the first file is too big",
+         {{path("a.png"), QByteArray(5000, 'i')}, {path("a.json"), "new"}},
+         1000,
+         "a.png"},
+        {"the second folder is missing",
+         {{path("a.png"), "new"}, {path("no/a.json"), "new"}},
+         RLIM_INFINITY,
+         "a.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        bool written = false;
+        {
+            FileSizeLimit limit(c.limit);
+            written = writeFilesAtomic(c.files, &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(c.failing)) << error.toStdString();
+        EXPECT_EQ(readAll(path("a.png")), "old image");
+        EXPECT_EQ(readAll(path("a.json")), "old truth");
+        EXPECT_EQ(entries(), QStringList({"a.json", "a.png"}));
+    }
+    ASSERT_TRUE(writeFilesAtomic({{path("a.png"), "new image"}, {path("b.json"), "new truth"}}));
+    EXPECT_EQ(readAll(path("a.png")), "new image");
+    EXPECT_EQ(readAll(path("b.json")), "new truth");
+    EXPECT_EQ(entries(), QStringList({"a.json", "a.png", "b.json"}));
+}
+
+TEST_F(AtomicWrite, AReplacementKeepsThePermissionsOfTheFile) {
+    writeAll(path("a.ini"), "old");
+    const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path("a.ini"), perms));
+    ASSERT_TRUE(writeFileAtomic(path("a.ini"), "new"));
+    EXPECT_EQ(readAll(path("a.ini")), "new");
+    EXPECT_EQ(QFile::permissions(path("a.ini")) & 0xF0FF, perms & 0xF0FF);
+}
+
+}  // namespace
+}  // namespace qp
