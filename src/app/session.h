@@ -24,6 +24,7 @@
 
 #include "app/camera_port.h"
 #include "app/main_settings.h"
+#include "app/session_roll.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
@@ -212,11 +213,25 @@ class MeasurementSession : public QObject, public TMainSettings {
     void AnalyzeSingleFaced();
     void AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m, long double c);
     void AnalyzeRoll();
+    // The shared result display of the flute, crease and roll modes (session_results.cpp),
+    // dispatching to the mode of capcreasetype.
+    void ShowCorrugatedCreasingResult(TRilloxMess& r, int redraw);
     void ShowEmbossingImage();
     // Result grids (Part of the result presentation; the widgets follow gridsChanged()).
     void InitSFGrid(bool all);
     void InitRollGrid(bool all);
     void InitSetupGrid(bool all);
+    // Roll modes (session_roll.cpp): the roll type list, the roll page and the roll picture.
+    TRollModeState roll;
+    void ShowRollResult(TRilloxMess& r, int redraw);
+    void LoadRollTypes();
+    // The roll type list changed (start, the roll type window closed): no type selected, the
+    // roll list refilled with "NONE" chosen.
+    void RollTypesChanged();
+    void RollListSelect(int index);
+    // The roll result picture into MyResImg (ShowRoll), GSLine cleared first.
+    void RedrawRollPicture();
+    void RollAddStatistikIfActive();
     // Exposure controls (session_exposure.cpp).
     void BRScrollbarChange();
     void SelectMaterial(int material);

@@ -136,8 +136,11 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             dbmp = ibmp.copy();
             // A roll image keeps the roll mode in use; from another mode it enters the first.
             if (!isRollMode(creasetype)) RollbtnClick();
+            // The roll analysis shows its own picture with the overlay drawn.
             AnalyzeRoll();
-            break;
+            setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+            emit analysisShown();
+            return LoadResult::Loaded;
         default:
             // Other markers: the image is only kept as the working image.
             setStatus(kFilePanel, QDir::toNativeSeparators(fileName));

@@ -115,6 +115,7 @@ bool MeasurementSession::DoFirstActivate() {
         SelectMaterial(material);
 
     // Flute reference file and roll type list are loaded here by their modules.
+    LoadRollTypes();
 
     WashboardbtnClick();
     RefreshbtnClick();

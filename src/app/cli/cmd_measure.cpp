@@ -15,15 +15,18 @@ namespace qp::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] FILE...\n"
+    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] [--roll-mode roll|rollp|rollbs] "
+    "FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line (JSON only)\n"
-    "  --csv        one CSV row per file, header first, instead of JSON lines\n";
+    "  --csv        one CSV row per file, header first, instead of JSON lines\n"
+    "  --roll-mode  press that roll button first (a fresh session measures roll images as roll)\n";
 
 struct Options {
     QString home;
     MeasureOptions measure;
     bool csv = false;
+    TCREASETYPE rollMode = CR_BEAD;  // CR_BEAD: no roll button pressed
     QStringList files;
 };
 
@@ -44,6 +47,18 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.home = args[++i];
         } else if (a == QLatin1String("--profile")) {
             o.measure.profile = true;
+        } else if (a == QLatin1String("--roll-mode")) {
+            const QString m = i + 1 < args.size() ? args[++i] : QString();
+            if (m == QLatin1String("roll"))
+                o.rollMode = CR_ROLL;
+            else if (m == QLatin1String("rollp"))
+                o.rollMode = CR_ROLLP;
+            else if (m == QLatin1String("rollbs"))
+                o.rollMode = CR_ROLLBS;
+            else {
+                error = QStringLiteral("--roll-mode needs roll, rollp or rollbs");
+                return false;
+            }
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
         } else {
@@ -137,6 +152,8 @@ int runMeasure(const QStringList& args) {
     bool failed = false;
     for (qsizetype i = 0; i < o.files.size(); ++i) {
         MeasureRecord r;
+        // As a user would: the roll button first, so a roll image keeps that mode.
+        if (o.rollMode != CR_BEAD && s.creasetype != o.rollMode) s.selectMode(o.rollMode);
         measureFile(s, prompts, o.files[i], paths[i], o.measure, r);
         failed = failed || r.contains("error");
         if (o.csv) {

@@ -93,6 +93,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 
     connectSession();
     buildSettingsDialog();
+    buildRollWindows();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);

@@ -35,6 +35,8 @@ namespace qp {
 class ImageView;
 class QtPrompts;
 class TFrmSettings;
+class TFrmRollRef;
+class TRollStatFrm;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -124,6 +126,20 @@ class TFrmMain : public QMainWindow {
     QLabel* RollFName = nullptr;
     QLabel* RollFHLabel = nullptr;
     QLabel* RollFPLabel = nullptr;
+    // Roll page (main_window_roll.cpp): roll number, type picture, the type's flute values, the
+    // series count, why nothing was found, and the roll windows.
+    QLineEdit* RollNoEdit = nullptr;
+    QLabel* RollTypeImg = nullptr;
+    QLabel* RollFNameValue = nullptr;
+    QLabel* RollFHValue = nullptr;
+    QLabel* RollFPValue = nullptr;
+    QLabel* RollCountLabel = nullptr;
+    QLabel* RollReasonLabel = nullptr;
+    QPushButton* RollRefbtn = nullptr;
+    QPushButton* RollStatbtn = nullptr;
+    QPushButton* CreateRollPDFReportbtn = nullptr;
+    TFrmRollRef* FrmRollRef = nullptr;
+    TRollStatFrm* RollStatFrm = nullptr;
     // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
     QList<QPair<int, QPushButton*>> statButtons;
 
@@ -168,6 +184,11 @@ class TFrmMain : public QMainWindow {
     QWidget* buildFlutePage();
     QWidget* buildCreasePage();
     QWidget* buildRollPage();
+    QWidget* buildRollTypeBox(QWidget* page);
+    void buildRollWindows();
+    void syncRoll();
+    void RollRefbtnClick();
+    void RollStatbtnClick();
     QWidget* buildReportPage();
     QWidget* statButtonRow();
     void connectSession();
