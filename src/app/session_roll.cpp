@@ -1,6 +1,8 @@
 // Corrugating-roll modes as the session runs them: the roll type list at start, the result grid,
 // the analysis of dbmp and its display, the roll list of the roll page.
 
+#include <QPainter>
+
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
@@ -29,9 +31,9 @@ void MeasurementSession::InitRollGrid(bool all) {
     g.setText(0, 2, measResultText(11, "Flute Pitch"));
     g.setText(0, 3, measResultText(12, "Flutes") + PerLengthSuffix(Units));
     g.clearColumn(1, 1);
-    if (all) ClearRilloxMess(OldCrease);
-    RedrawRollPicture();
+    initRollStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::LoadRollTypes() {
@@ -52,9 +54,11 @@ void MeasurementSession::RollListSelect(int index) {
     roll.RollListIndex = index;
     // "NONE" (or an ID the list no longer holds) leaves no roll type selected.
     if (index == 0 || !roll.types.FindMType(roll.RollList[index])) roll.types.ActMType = -1;
-    // A new roll series for the chosen type starts with the statistics' own restart.
-    ClearRilloxMess(*ActCR);
-    RedrawRollPicture();
+    const TRoll* t = roll.types.selected();
+    stats.RollPositions = t ? t->MPosCount : -1;
+    // A new roll series for the chosen type.
+    StatOff();
+    NewRollStatbtnClick();
     emit viewChanged();
 }
 
@@ -88,8 +92,8 @@ void MeasurementSession::AnalyzeRoll() {
     if (roll.found) DrawRollAnalyseResult(AnalyseImg, *CapActCR, 1);
     emit imageChanged();
     ShowCorrugatedCreasingResult(*CapActCR, 1);
-    if (roll.found) RollAddStatistikIfActive();
-    RedrawRollPicture();
+    if (roll.found && stats.RollStatActive) RollAddStatistik();
+    RedrawResImg();
     setProgress(100);
     setProgressColor(QColor(Qt::black));
 }
@@ -128,9 +132,7 @@ void MeasurementSession::ShowRollResult(TRilloxMess& r, int redraw) {
     emit gridsChanged();
 }
 
-void MeasurementSession::RedrawRollPicture() {
-    GSLine.fill(0);
-    if (!isRollMode(creasetype) && !isRollMode(capcreasetype)) return;
+void MeasurementSession::ShowRoll() {
     if (MyResImg.isNull()) return;
     // A roll analysis that found nothing leaves the record cleared: no picture. A flute result
     // still held in the record is drawn as a roll picture, as the mode button leaves it.
@@ -148,12 +150,10 @@ void MeasurementSession::RedrawRollPicture() {
     in.format = unitFormat();
     const TImgCalibration& cal = ImgCalibration;
     in.depth = [&cal](double v) { return double(GetDepth(cal, true, v)); };
-    ShowRoll(MyResImg, in, GSLine, clearRollPictureBackground);
-    emit imageChanged();
-}
-
-void MeasurementSession::RollAddStatistikIfActive() {
-    // The roll series is kept by the statistics; it takes the result when its input is on.
+    qp::ShowRoll(MyResImg, in, GSLine, [this](QImage& canvas, double base, double step) {
+        QPainter p(&canvas);
+        ClearResImg(p, base, step);
+    });
 }
 
 }  // namespace qp

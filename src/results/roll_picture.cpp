@@ -81,18 +81,6 @@ void textAt(QPainter& p, const QString& text, int x, int y, bool byTop) {
 
 }  // namespace
 
-void clearRollPictureBackground(QImage& canvas, double base, double step) {
-    QPainter p(&canvas);
-    p.fillRect(QRect(0, 0, kPicW, kPicH), QColor(220, 220, 220));
-    if (step != 0 && std::isfinite(step)) {
-        p.setPen(QPen(Qt::white, 1));
-        for (int j = -40; j <= 40; ++j) {
-            const int y = roundEvenSat32(base - step * j);
-            if (y >= -1 && y <= kPicH) p.drawLine(0, y, kPicW, y);
-        }
-    }
-}
-
 double rollSpacing(double heightPx, double PixelPerInch) {
     const double a = PixelPerInch != 0 ? heightPx * 25 / PixelPerInch : 0;
     const double s = a < 0.5 ? 1.5 : (a < 1.2 ? 0.75 : 0.375);

@@ -16,9 +16,6 @@ namespace qp {
 // Prepares the picture's background: base row and grid spacing of the scale band.
 using ClearResImgFn = std::function<void(QImage& canvas, double base, double step)>;
 
-// Light grey with white scale lines every `step` rows around `base`; sets nothing else.
-void clearRollPictureBackground(QImage& canvas, double base, double step);
-
 struct TRollPictureInput {
     const TRilloxMess* cur = nullptr;  // GCRMessPos
     const TRilloxMess* old = nullptr;  // OldCrease

@@ -78,9 +78,6 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     RollTypeImg->setFixedSize(300, 100);
     RollTypeImg->setScaledContents(true);
     tf->addWidget(RollTypeImg, r++, 0, 1, 3);
-    RollCountLabel = new QLabel(QStringLiteral("0"), type);
-    RollCountLabel->setObjectName("RollCountLabel");
-    tf->addWidget(RollCountLabel, r++, 0, 1, 2);
     RollReasonLabel = new QLabel(type);
     RollReasonLabel->setObjectName("RollReasonLabel");
     RollReasonLabel->setWordWrap(true);
@@ -120,6 +117,7 @@ void TFrmMain::buildRollWindows() {
     RollStatFrm->showReport = [this](const QString& path) { showPdfModally(RollStatFrm, path); };
     connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncRoll);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::syncRoll);
+    connect(&session_, &MeasurementSession::statisticsChanged, this, &TFrmMain::syncRoll);
     connect(&session_, &MeasurementSession::languageChanged, this, [this] {
         FrmRollRef->SetLanguage();
         RollStatFrm->SetLanguage();
@@ -149,16 +147,16 @@ void TFrmMain::syncRoll() {
         RollFNameValue->setText(t->Flute);
         RollFHValue->setText(QString::number(t->FH, 'f', 3));
         RollFPValue->setText(QString::number(t->FR, 'f', 3));
-        RollTypeImg->setPixmap(QPixmap::fromImage(
-            DrawRoll(LoadRollPicture(session_.HomeDir), t->W, rollPositions(*t), 0)));
-        RollCountLabel->setText(QStringLiteral("0/%1").arg(t->MPosCount));
+        // The next position to measure is marked.
+        RollTypeImg->setPixmap(
+            QPixmap::fromImage(DrawRoll(LoadRollPicture(session_.HomeDir), t->W, rollPositions(*t),
+                                        session_.stats.RollStatCount)));
     } else {
         for (QLabel* l : {RollFNameValue, RollFHValue, RollFPValue})
             l->setText(QStringLiteral("---"));
         QImage white(400, 133, QImage::Format_RGB32);
         white.fill(Qt::white);
         RollTypeImg->setPixmap(QPixmap::fromImage(white));
-        RollCountLabel->setText(QStringLiteral("0"));
     }
     RollReasonLabel->setText(isRollMode(session_.capcreasetype) && !st.found ? st.reason
                                                                              : QString());
