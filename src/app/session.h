@@ -28,6 +28,7 @@
 #include "app/flute_panel.h"
 #include "app/image_marks.h"
 #include "app/main_settings.h"
+#include "app/session_roll.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
@@ -279,6 +280,16 @@ class MeasurementSession : public QObject, public TMainSettings {
     void InitSFGrid(bool all);
     void InitRollGrid(bool all);
     void InitSetupGrid(bool all);
+    // Roll modes (session_roll.cpp): the roll type list, the roll page and the roll picture.
+    TRollModeState roll;
+    void ShowRollResult(TRilloxMess& r, int redraw);
+    void LoadRollTypes();
+    // The roll type list changed (start, the roll type window closed): no type selected, the
+    // roll list refilled with "NONE" chosen.
+    void RollTypesChanged();
+    void RollListSelect(int index);
+    // The roll result picture into MyResImg (RedrawResImg's roll case).
+    void ShowRoll();
     // Exposure controls (session_exposure.cpp).
     void BRScrollbarChange();
     void SelectMaterial(int material);

@@ -173,13 +173,11 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             dbmp = ibmp.copy();
             // A roll image keeps the roll mode in use; from another mode it enters the first.
             if (!isRollMode(creasetype)) RollbtnClick();
+            // The roll analysis shows its own picture with the overlay drawn.
             AnalyzeRoll();
-            break;
-        case CR_EMBOSSING:
-            // Shown as a capture of the mode is, so a later Save keeps its marker.
-            EmbossingbtnClick();
-            dbmp = ibmp.copy();
-            break;
+            setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+            emit analysisShown();
+            return LoadResult::Loaded;
     }
     showAnalysisImage();
     if (const QString pending = PendingModeText(creasetype); !pending.isEmpty())

@@ -14,8 +14,13 @@ void MeasurementSession::ShowCorrugatedCreasingResult() {
         case CR_CREASE:
             ShowCreaseResult();
             break;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            ShowRollResult(*CapActCR, 1);
+            break;
         default:
-            // The flute and roll results are written by their own modes.
+            // The flute result is written by the flute mode itself.
             break;
     }
 }
@@ -52,6 +57,11 @@ void MeasurementSession::RedrawResImg() {
         }
         case CR_CREASE:
             ShowCrease();
+            break;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            ShowRoll();
             break;
         default:
             // Modes without a result picture draw nothing.

@@ -1,13 +1,65 @@
-// Corrugating-roll modes as the session runs them: result grid and the analysis of dbmp.
+// Corrugating-roll modes as the session runs them: the roll type list at start, the result grid,
+// the analysis of dbmp and its display, the roll list of the roll page.
+
+#include <QPainter>
 
 #include "app/session.h"
+#include "core/inifile.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/profile.h"
+#include "core/settings_keys.h"
+#include "modes/roll.h"
+#include "results/roll_picture.h"
 
 namespace qp {
 
+namespace {
+
+QString measResultText(int k, const char* designed) {
+    const QString t = LanguageText(QStringLiteral("MEASRESULT"), k);
+    return t.isEmpty() ? QString::fromUtf8(designed) : t;
+}
+
+}  // namespace
+
 void MeasurementSession::InitRollGrid(bool all) {
+    GridTable& g = roll.RollGrid;
+    g.setText(0, 0, UnitName(Units));
+    g.setText(1, 0, QStringLiteral("Act"));
+    g.setText(0, 1, measResultText(10, "Flute Height"));
+    g.setText(0, 2, measResultText(11, "Flute Pitch"));
+    g.setText(0, 3, measResultText(12, "Flutes") + PerLengthSuffix(Units));
+    g.clearColumn(1, 1);
     initRollStatistics(all);
     emit gridsChanged();
     RedrawResImg();
+}
+
+void MeasurementSession::LoadRollTypes() {
+    roll.types.LoadMTypeList(rollTypeListPath(HomeDir));
+    roll.types.ActMType = -1;
+    RollTypesChanged();
+}
+
+void MeasurementSession::RollTypesChanged() {
+    roll.types.ActMType = -1;
+    roll.RollList = roll.types.rollListEntries();
+    roll.RollListIndex = 0;
+    emit viewChanged();
+}
+
+void MeasurementSession::RollListSelect(int index) {
+    if (index < 0 || index >= roll.RollList.size()) index = 0;
+    roll.RollListIndex = index;
+    // "NONE" (or an ID the list no longer holds) leaves no roll type selected.
+    if (index == 0 || !roll.types.FindMType(roll.RollList[index])) roll.types.ActMType = -1;
+    const TRoll* t = roll.types.selected();
+    stats.RollPositions = t ? t->MPosCount : -1;
+    // A new roll series for the chosen type.
+    StatOff();
+    NewRollStatbtnClick();
+    emit viewChanged();
 }
 
 void MeasurementSession::AnalyzeRoll() {
@@ -15,6 +67,93 @@ void MeasurementSession::AnalyzeRoll() {
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
+    setProgress(0);
+    setProgressColor(QColor(Qt::blue));
+
+    roll.found = false;
+    roll.reason = QStringLiteral("not analysed");
+    roll.edge.fill(0);
+    if (!DebugOn ||
+        prompts().question(QStringLiteral("ANALYZE"), QStringLiteral("Analyze Images?"))) {
+        // The roll height slope is read at every analysis, so a calibration takes effect at once.
+        ImgCalibration.ROLLSLOPE = readInt(IniFile(cf_inifile), keys::ROLLSLOPE) / 10000.0;
+        TRollRect rect;
+        rect.Left = 20;
+        rect.Top = 10;
+        rect.Right = dbmp.width() - 21;
+        const TRollResult res = GetRoll(dbmp, rect, 0, rollGLF(creasetype), ImgCalibration.TOOLCAL,
+                                        ImgCalibration.ROLLSLOPE, *ActCR);
+        roll.found = res.found;
+        roll.reason = res.reason;
+        roll.edge = res.edge;
+    }
+
+    AnalyseImg = dbmp.copy();
+    if (roll.found) DrawRollAnalyseResult(AnalyseImg, *CapActCR, 1);
+    emit imageChanged();
+    ShowCorrugatedCreasingResult();
+    if (roll.found && stats.RollStatActive) RollAddStatistik();
+    RedrawResImg();
+    setProgress(100);
+    setProgressColor(QColor(Qt::black));
+}
+
+void MeasurementSession::ShowRollResult(TRilloxMess& r, int redraw) {
+    // The grid is relabelled and the picture drawn while GRillox still holds the previous
+    // values, so the series' copy of the picture rows follows the previous height's scale.
+    InitRollGrid(false);
+    GridTable& g = roll.RollGrid;
+    const TUnitFormat fmt = unitFormat();
+    if (!roll.found) {
+        GRillox.height = 0;
+        GRillox.beadwidth = 0;
+        GRillox.beadwidth2 = 0;
+        // The cells stay empty; the roll page says why beside them (roll.reason).
+        emit gridsChanged();
+        return;
+    }
+    GRillox.height = double(GetDepth(ImgCalibration, true, r.h));
+    g.setText(1, 1, fmt.StrUnits(GRillox.height));
+    if (r.w > 0) {
+        GRillox.beadwidth = GetWidth(ImgCalibration, r.w);
+        g.setText(1, 2, fmt.StrUnits(GRillox.beadwidth));
+        const double mmPitch = ImgCalibration.PixelPerInch != 0
+                                   ? GRillox.beadwidth * 25.4 / ImgCalibration.PixelPerInch
+                                   : 0;
+        const double n = mmPitch != 0 ? 1000 / mmPitch : 0;
+        g.setText(1, 3, fmt.StrPerMeter(n));
+        GRillox.beadwidth2 = n;
+    } else {
+        // No pitch: the previous one must not reach the series or a report.
+        GRillox.beadwidth = 0;
+        GRillox.beadwidth2 = 0;
+    }
+    (void)redraw;
+    emit gridsChanged();
+}
+
+void MeasurementSession::ShowRoll() {
+    if (MyResImg.isNull()) return;
+    // A roll analysis that found nothing leaves the record cleared: no picture. A flute result
+    // still held in the record is drawn as a roll picture, as the mode button leaves it.
+    if (GCRMessPos.cleared) return;
+    TRollPictureInput in;
+    in.cur = &GCRMessPos;
+    in.old = &OldCrease;
+    in.height = GRillox.height;
+    in.pitch = GRillox.beadwidth;
+    in.PixelPerInch = ImgCalibration.PixelPerInch;
+    in.ZFaktor = ImgCalibration.ZFaktor;
+    in.TOOLCAL = ImgCalibration.TOOLCAL;
+    in.CImgf = GetCImgf();
+    in.HistOn = HistOn;
+    in.format = unitFormat();
+    const TImgCalibration& cal = ImgCalibration;
+    in.depth = [&cal](double v) { return double(GetDepth(cal, true, v)); };
+    qp::ShowRoll(MyResImg, in, GSLine, [this](QImage& canvas, double base, double step) {
+        QPainter p(&canvas);
+        ClearResImg(p, base, step);
+    });
 }
 
 }  // namespace qp

@@ -137,6 +137,7 @@ bool MeasurementSession::DoFirstActivate() {
 
     // Flute reference file and roll type list are loaded here by their modules.
     LoadStartFluteRef();
+    LoadRollTypes();
 
     WashboardbtnClick();
     RefreshbtnClick();

@@ -22,6 +22,14 @@ inline std::int32_t roundEven32(long double x) {
     if (r != r) return 0;
     return static_cast<std::int32_t>(r);
 }
+// roundEven32 for values that may lie outside 32 bits (fitted positions, typed numbers): they
+// saturate; NaN gives 0.
+inline std::int32_t roundEvenSat32(long double x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0L) return 2147483647;
+    if (x <= -2147483648.0L) return -2147483647 - 1;
+    return roundEven32(x);
+}
 
 // Colours are written $BBGGRR (blue in the high byte).
 inline QColor colorFromBGR(std::uint32_t bbggrr) {

@@ -181,8 +181,10 @@ QImage FrameRenderer::render(const Sample& s, const CameraModel& cam, const Expo
     fillBackground(bits, bpl, bg, noise, frameSeed);
     std::vector<double> amp(kFrameWidth);
     if (s.brightBelowEdge()) {
+        const auto* roll = std::get_if<RollShape>(&s.shape);
+        const double face = roll && roll->empty ? 0.0 : kRollRadianceWhite;
         for (int c = 0; c < kFrameWidth; ++c)
-            amp[c] = kRollRadianceWhite * expo * bright[c];
+            amp[c] = face * expo * bright[c];
         std::vector<double> centres(kFrameWidth);
         for (int c = 0; c < kFrameWidth; ++c)
             centres[c] = half[2 * c + 1];

@@ -68,7 +68,8 @@ struct RollShape {
     double pitchMm = 3.5;
     double tipRadiusMm = 0.45;
     double valleyRadiusMm = 0.5;
-    double topMm = 0;  // sample position of one flute top
+    double topMm = 0;    // sample position of one flute top
+    bool empty = false;  // no roll in the view: background, ambient light and noise only
 };
 
 // A flat target with a raised bead (heightMm > 0) or a groove (heightMm < 0).

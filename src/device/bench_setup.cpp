@@ -140,6 +140,7 @@ std::vector<BenchMode> buildModes() {
         num("valley-radius", "0.5", "mm", 0.01, 10, "radius of the flute valley"),
         offsetParam("position of a flute top from the frame centre"),
         tiltParam(),
+        integer("empty", "0", 0, 1, "1: no roll in the view (background, ambient light, noise)"),
     };
     m.push_back({"roll", "corrugating roll, weighted exposure series", CR_ROLL, false,
                  SampleColour::Gray, rollParams});
@@ -554,6 +555,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             g.tipRadiusMm = r.number("tip-radius");
             g.valleyRadiusMm = r.number("valley-radius");
             g.topMm = centreMm + offset;
+            g.empty = r.number("empty") != 0;
             QString why;
             if (r.ok() && !rollGeometry(g, nullptr, &why)) r.fail(why);
             profileRows = g.heightMm * cam.rowsPerMm();

@@ -113,7 +113,10 @@ QJsonObject features(const BenchSetup& s, const Place& p) {
         f["leftValley"] = p.point(r->topMm - r->pitchMm / 2);
         f["rightValley"] = p.point(r->topMm + r->pitchMm / 2);
         f["heightRows"] = round2(r->heightMm * cam.rowsPerMm());
+        // What the roll analysis reports: the height in pixels of the image scale.
+        f["heightPx"] = round2(r->heightMm * cam.pixelPerInch / 25.4);
         f["pitchPx"] = round2(r->pitchMm * cam.colsPerMm());
+        f["empty"] = r->empty;
     } else if (const auto* t = std::get_if<TargetShape>(&s.sample.shape)) {
         f["kind"] = t->heightMm > 0 ? "bead" : (t->heightMm < 0 ? "groove" : "flat");
         f["heightMm"] = t->heightMm;

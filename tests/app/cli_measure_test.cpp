@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "app/cli_run.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
 #include "test_support.h"
@@ -15,22 +16,8 @@
 namespace qp {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QList<QByteArray> lines;
-    QJsonObject json(int i) const { return QJsonDocument::fromJson(lines.value(i)).object(); }
-};
-
-CliRun runCli(const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
-    p.waitForFinished(test::kOuterLimitMs);
-    CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n')};
-    while (!r.lines.isEmpty() && r.lines.last().isEmpty())
-        r.lines.removeLast();
-    return r;
-}
+using test::CliRun;
+using test::runCli;
 
 using testing::washboardScan;
 

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include <QTemporaryDir>
+
+#include "device/calibration_store.h"
 #include "device/virtual_bench.h"
 
 namespace qp::bench::testing {
@@ -64,6 +67,16 @@ inline std::vector<double> edgeRows(const QImage& img) {
         rows[x] = crossing(x, (mean(x, e - 40, e - 25) + mean(x, e + 25, e + 40)) / 2);
     }
     return rows;
+}
+
+// The calibration of a fresh installation (no configuration file).
+inline TImgCalibration defaultCalibration() {
+    QTemporaryDir home;
+    TImgCalibration cal;
+    const double units = 25.4;
+    CalibrationStore store(cal, home.path(), home.filePath("QUALIPROF.INI"), units);
+    store.LoadCal(home.filePath("QUALIPROF.INI"));
+    return cal;
 }
 
 inline BenchSetup setupFor(const QString& mode, const QMap<QString, QString>& values = {}) {

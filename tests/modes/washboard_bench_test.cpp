@@ -16,16 +16,8 @@
 namespace qp {
 namespace {
 
+using bench::testing::defaultCalibration;
 using bench::testing::setupFor;
-
-TImgCalibration defaultCalibration() {
-    QTemporaryDir home;
-    TImgCalibration cal;
-    const double units = 25.4;
-    CalibrationStore store(cal, home.path(), home.filePath("QUALIPROF.INI"), units);
-    store.LoadCal(home.filePath("QUALIPROF.INI"));
-    return cal;
-}
 
 struct Measured {
     std::int32_t L = 0;

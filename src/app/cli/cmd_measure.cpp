@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series]\n"
     "                             [--flute NAME] [--auto] [--standard ID]\n"
-    "                             [--drag X1,Y1,X2,Y2] [--picture FILE.png] FILE...\n"
+    "                             [--drag X1,Y1,X2,Y2] [--picture FILE.png]\n"
+    "                             [--roll-mode roll|rollp|rollbs] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line, or the flute profile\n"
     "               (JSON only)\n"
@@ -40,13 +41,15 @@ constexpr const char* kUsage =
     "               measure embossing images by a drag from (X1,Y1) to (X2,Y2) (image\n"
     "               pixels), as the left mouse button on the image does\n"
     "  --picture FILE.png\n"
-    "               write the analysed picture as the main window shows it (one file only)\n";
+    "               write the analysed picture as the main window shows it (one file only)\n"
+    "  --roll-mode  press that roll button first (a fresh session measures roll images as roll)\n";
 
 struct Options {
     QString home;
     MeasureOptions measure;
     bool csv = false;
     QString picture;
+    TCREASETYPE rollMode = CR_BEAD;  // CR_BEAD: no roll button pressed
     bool series = false;
     QStringList files;
 };
@@ -87,6 +90,18 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
                 return false;
             }
             o.measure.standard = args[++i];
+        } else if (a == QLatin1String("--roll-mode")) {
+            const QString m = i + 1 < args.size() ? args[++i] : QString();
+            if (m == QLatin1String("roll"))
+                o.rollMode = CR_ROLL;
+            else if (m == QLatin1String("rollp"))
+                o.rollMode = CR_ROLLP;
+            else if (m == QLatin1String("rollbs"))
+                o.rollMode = CR_ROLLBS;
+            else {
+                error = QStringLiteral("--roll-mode needs roll, rollp or rollbs");
+                return false;
+            }
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
         } else if (a == QLatin1String("--picture")) {
@@ -265,6 +280,8 @@ int runMeasure(const QStringList& args) {
     TStatistics seriesStats;
     for (qsizetype i = 0; i < o.files.size(); ++i) {
         MeasureRecord r;
+        // As a user would: the roll button first, so a roll image keeps that mode.
+        if (o.rollMode != CR_BEAD && s.creasetype != o.rollMode) s.selectMode(o.rollMode);
         measureFile(s, prompts, o.files[i], paths[i], o.measure, r);
         failed = failed || r.contains("error");
         if (o.series && !r.contains("error"))

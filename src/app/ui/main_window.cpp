@@ -96,6 +96,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     buildSettingsDialog();
     buildReferenceWindow();
     buildAuxWindows();
+    buildRollWindows();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);

@@ -41,6 +41,8 @@ class TFrmFullScreen;
 class TFrmHelp;
 class TFrmRef;
 class TFrmSettings;
+class TFrmRollRef;
+class TRollStatFrm;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -153,6 +155,19 @@ class TFrmMain : public QMainWindow {
     QToolButton* Referencebtn = nullptr;
     // Shows the reference window without waiting and rebuilds the flute lists.
     void ReferencebtnClick();
+    // Roll page (main_window_roll.cpp): roll number, type picture, the type's flute values, why
+    // nothing was found, and the roll windows.
+    QLineEdit* RollNoEdit = nullptr;
+    QLabel* RollTypeImg = nullptr;
+    QLabel* RollFNameValue = nullptr;
+    QLabel* RollFHValue = nullptr;
+    QLabel* RollFPValue = nullptr;
+    QLabel* RollReasonLabel = nullptr;
+    QPushButton* RollRefbtn = nullptr;
+    QPushButton* RollStatbtn = nullptr;
+    QPushButton* CreateRollPDFReportbtn = nullptr;
+    TFrmRollRef* FrmRollRef = nullptr;
+    TRollStatFrm* RollStatFrm = nullptr;
     // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
     QList<QPair<int, QPushButton*>> statButtons;
     // The series buttons and count label of each measuring page (indexed by ResultPage).
@@ -218,6 +233,11 @@ class TFrmMain : public QMainWindow {
     QWidget* buildFlutePage();
     QWidget* buildCreasePage();
     QWidget* buildRollPage();
+    QWidget* buildRollTypeBox(QWidget* page);
+    void buildRollWindows();
+    void syncRoll();
+    void RollRefbtnClick();
+    void RollStatbtnClick();
     QWidget* buildReportPage();
     QWidget* statButtonRow(ResultPage page);
     void connectStatistics();

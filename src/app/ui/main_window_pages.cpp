@@ -416,31 +416,7 @@ QWidget* TFrmMain::buildRollPage() {
     grids->addStretch(1);
     row->addLayout(grids, 3);
 
-    auto* type = new QGroupBox(page);
-    auto* tf = new QGridLayout(type);
-    RollListLabel = new QLabel(type);
-    RollList = new QComboBox(type);
-    RollList->setObjectName("RollList");
-    RollList->addItem(QStringLiteral("NONE"));
-    RollList->setMinimumWidth(140);
-    RollNolabel = new QLabel(type);
-    auto* rollNo = new QLineEdit(type);
-    rollNo->setFixedWidth(110);
-    tf->addWidget(RollListLabel, 0, 0);
-    tf->addWidget(RollList, 0, 1);
-    tf->addWidget(RollNolabel, 1, 0);
-    tf->addWidget(rollNo, 1, 1);
-    RollFName = new QLabel(type);
-    RollFHLabel = new QLabel(type);
-    RollFPLabel = new QLabel(type);
-    int r = 2;
-    for (QLabel* l : {RollFName, RollFHLabel, RollFPLabel}) {
-        tf->addWidget(l, r, 0);
-        tf->addWidget(new QLabel(QStringLiteral("---"), type), r, 1);
-        ++r;
-    }
-    tf->setRowStretch(r, 1);
-    row->addWidget(type, 2);
+    row->addWidget(buildRollTypeBox(page), 2);
     return page;
 }
 

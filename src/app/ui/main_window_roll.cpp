@@ -1,0 +1,192 @@
+// The roll page of the main window: the roll list and number, the chosen roll type's picture and
+// flute values, the roll type and roll statistics windows, and the roll result grid as the
+// session holds it.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/main_window.h"
+#include "references/ui/roll_ref_window.h"
+#include "results/roll_statistics.h"
+#include "results/ui/roll_stat_window.h"
+
+namespace qp {
+
+namespace {
+
+// A report shown modally, as the help window's viewer shows it.
+void showPdfModally(QWidget* parent, const QString& path) {
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("HELP"));
+    auto* l = new QVBoxLayout(&d);
+    QPdfDocument doc;
+    doc.load(path);
+    auto* view = new QPdfView(&d);
+    view->setDocument(&doc);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    l->addWidget(view);
+    d.resize(800, 900);
+    d.exec();
+}
+
+}  // namespace
+
+QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
+    auto* type = new QGroupBox(page);
+    auto* tf = new QGridLayout(type);
+    RollListLabel = new QLabel(type);
+    RollList = new QComboBox(type);
+    RollList->setObjectName("RollList");
+    RollList->addItem(QStringLiteral("NONE"));
+    RollList->setMinimumWidth(140);
+    RollNolabel = new QLabel(type);
+    RollNoEdit = new QLineEdit(QStringLiteral("0"), type);
+    RollNoEdit->setObjectName("RollNoEdit");
+    RollNoEdit->setFixedWidth(110);
+    tf->addWidget(RollListLabel, 0, 0);
+    tf->addWidget(RollList, 0, 1);
+    tf->addWidget(RollNolabel, 1, 0);
+    tf->addWidget(RollNoEdit, 1, 1);
+    RollFName = new QLabel(type);
+    RollFHLabel = new QLabel(type);
+    RollFPLabel = new QLabel(type);
+    RollFNameValue = new QLabel(QStringLiteral("---"), type);
+    RollFHValue = new QLabel(QStringLiteral("---"), type);
+    RollFPValue = new QLabel(QStringLiteral("---"), type);
+    RollFNameValue->setObjectName("RollFNameValue");
+    RollFHValue->setObjectName("RollFHValue");
+    RollFPValue->setObjectName("RollFPValue");
+    int r = 2;
+    for (auto [label, value] :
+         {std::pair{RollFName, RollFNameValue}, std::pair{RollFHLabel, RollFHValue},
+          std::pair{RollFPLabel, RollFPValue}}) {
+        tf->addWidget(label, r, 0);
+        tf->addWidget(value, r, 1);
+        ++r;
+    }
+    RollTypeImg = new QLabel(type);
+    RollTypeImg->setObjectName("RollTypeImg");
+    RollTypeImg->setFixedSize(300, 100);
+    RollTypeImg->setScaledContents(true);
+    tf->addWidget(RollTypeImg, r++, 0, 1, 3);
+    RollReasonLabel = new QLabel(type);
+    RollReasonLabel->setObjectName("RollReasonLabel");
+    RollReasonLabel->setWordWrap(true);
+    RollReasonLabel->setStyleSheet(QStringLiteral("color: #a00000"));
+    tf->addWidget(RollReasonLabel, r++, 0, 1, 3);
+    auto* buttons = new QHBoxLayout();
+    RollRefbtn = new QPushButton(tr("Roll types..."), type);
+    RollRefbtn->setObjectName("RollRefbtn");
+    RollStatbtn = new QPushButton(tr("Roll statistics..."), type);
+    RollStatbtn->setObjectName("RollStatbtn");
+    CreateRollPDFReportbtn = new QPushButton(tr("Report"), type);
+    CreateRollPDFReportbtn->setObjectName("CreateRollPDFReportbtn");
+    CreateRollPDFReportbtn->setEnabled(false);
+    CreateRollPDFReportbtn->setToolTip(
+        tr("The PDF report of a roll is not available in this version."));
+    buttons->addWidget(RollRefbtn);
+    buttons->addWidget(RollStatbtn);
+    buttons->addWidget(CreateRollPDFReportbtn);
+    tf->addLayout(buttons, r++, 0, 1, 3);
+    tf->setRowStretch(r, 1);
+
+    connect(RollList, &QComboBox::activated, this, [this](int index) {
+        if (!syncing_) session_.RollListSelect(index);
+    });
+    connect(RollNoEdit, &QLineEdit::textEdited, this,
+            [this](const QString& t) { session_.roll.RollNo = t; });
+    connect(RollRefbtn, &QPushButton::clicked, this, &TFrmMain::RollRefbtnClick);
+    connect(RollStatbtn, &QPushButton::clicked, this, &TFrmMain::RollStatbtnClick);
+    return type;
+}
+
+void TFrmMain::buildRollWindows() {
+    FrmRollRef = new TFrmRollRef(session_.roll.types, session_.HomeDir, session_.cf_inifile, this);
+    RollStatFrm = new TRollStatFrm(session_.roll.types, session_.HomeDir, this);
+    RollStatFrm->reportsDir = [this] { return session_.ReportsDirname; };
+    RollStatFrm->unitFormat = [this] { return session_.unitFormat(); };
+    RollStatFrm->showReport = [this](const QString& path) { showPdfModally(RollStatFrm, path); };
+    connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncRoll);
+    connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::syncRoll);
+    connect(&session_, &MeasurementSession::statisticsChanged, this, &TFrmMain::syncRoll);
+    connect(&session_, &MeasurementSession::languageChanged, this, [this] {
+        FrmRollRef->SetLanguage();
+        RollStatFrm->SetLanguage();
+    });
+    syncRoll();
+}
+
+void TFrmMain::syncRoll() {
+    const TRollModeState& st = session_.roll;
+    // The roll list follows the session's; the user's choice reaches the session on activation.
+    QStringList shown;
+    for (int i = 0; i < RollList->count(); ++i)
+        shown.append(RollList->itemText(i));
+    if (shown != st.RollList) {
+        const QSignalBlocker block(RollList);
+        RollList->clear();
+        RollList->addItems(st.RollList);
+    }
+    if (RollList->currentIndex() != st.RollListIndex) {
+        const QSignalBlocker block(RollList);
+        RollList->setCurrentIndex(st.RollListIndex);
+    }
+    if (RollNoEdit->text() != st.RollNo) RollNoEdit->setText(st.RollNo);
+
+    const TRoll* t = st.types.selected();
+    if (t) {
+        RollFNameValue->setText(t->Flute);
+        RollFHValue->setText(QString::number(t->FH, 'f', 3));
+        RollFPValue->setText(QString::number(t->FR, 'f', 3));
+        // The next position to measure is marked.
+        RollTypeImg->setPixmap(
+            QPixmap::fromImage(DrawRoll(LoadRollPicture(session_.HomeDir), t->W, rollPositions(*t),
+                                        session_.stats.RollStatCount)));
+    } else {
+        for (QLabel* l : {RollFNameValue, RollFHValue, RollFPValue})
+            l->setText(QStringLiteral("---"));
+        QImage white(400, 133, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        RollTypeImg->setPixmap(QPixmap::fromImage(white));
+    }
+    RollReasonLabel->setText(isRollMode(session_.capcreasetype) && !st.found ? st.reason
+                                                                             : QString());
+
+    // The grid as the session holds it.
+    const GridTable& g = st.RollGrid;
+    for (int row = 0; row < std::min(g.rowCount(), RollGrid->rowCount()); ++row)
+        for (int col = 0; col < std::min(g.colCount(), RollGrid->columnCount()); ++col) {
+            QTableWidgetItem* it = RollGrid->item(row, col);
+            if (!it) {
+                it = new QTableWidgetItem();
+                RollGrid->setItem(row, col, it);
+            }
+            if (!(col == 0 || row == 0) || !g.text(col, row).isEmpty())
+                it->setText(g.text(col, row));
+        }
+}
+
+void TFrmMain::RollRefbtnClick() {
+    // The list is read again at each opening: another program may have changed it.
+    session_.roll.types.LoadMTypeList(rollTypeListPath(session_.HomeDir));
+    FrmRollRef->FillMTypeList(-1);
+    FrmRollRef->exec();
+    session_.RollTypesChanged();
+}
+
+void TFrmMain::RollStatbtnClick() {
+    RollStatFrm->setRollList(session_.roll.RollList);
+    RollStatFrm->exec();
+    syncRoll();
+}
+
+}  // namespace qp

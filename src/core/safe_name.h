@@ -1,0 +1,28 @@
+#pragma once
+// File names made from user text (roll numbers, type IDs, comments, serials): one reversible
+// escape that makes any text a safe single name part, and its inverse for lists that show the
+// text as typed.
+//
+// "%" followed by two hex digits stands for "%", path separators, control characters, the
+// characters Windows does not allow in names (< > : " / \ | ? *), dots and blanks at either end
+// (so "." and ".." and names Windows would trim never occur) and the first character of a device
+// name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, also before an extension). Everything else, letters
+// beyond ASCII included, stays as it is, so plain text keeps its name.
+
+#include <QString>
+
+namespace qp {
+
+QString escapeNamePart(const QString& text);
+// The text an escaped part stands for; a "%" not followed by two hex digits stays as it is.
+QString unescapeNamePart(const QString& part);
+
+// The longest name (in UTF-8 bytes) the file systems here take.
+constexpr int kMaxFileNameBytes = 255;
+
+// folder + "/" + escapeNamePart(text) + suffix, or an empty text with a message in `error` when
+// the name would be too long. The path always lies directly in the folder.
+QString safeFilePath(const QString& folder, const QString& text, const QString& suffix,
+                     QString* error = nullptr);
+
+}  // namespace qp

@@ -1,0 +1,113 @@
+// The roll modes in the session: a stored roll image through AnalyzeRoll, the result grid, the
+// overlay and the result picture, the debug question, the roll height slope and the roll list.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/session.h"
+#include "core/inifile.h"
+#include "core/profile.h"
+#include "core/sample_image.h"
+#include "test_support.h"
+
+namespace qp {
+namespace {
+
+const QString kImages = QStringLiteral(QP_SOURCE_DIR "/data/home/Images/");
+
+class SessionRoll : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        InitConfigFiles(s, home.path());
+        s.setPrompts(&prompts);
+        s.calStore.LoadCal(s.cf_inifile);
+        s.FormCreate();
+        InitConfigFiles(s, home.path());
+    }
+    QTemporaryDir home;
+    SilentPrompts prompts;
+    MeasurementSession s;
+};
+
+TEST_F(SessionRoll, StoredRollImageFillsGridOverlayAndPicture) {
+    ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+    EXPECT_EQ(s.creasetype, CR_ROLL);
+    EXPECT_EQ(s.view.page, ResultPage::CorrugatedRoll);
+    ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+    EXPECT_FALSE(s.GCRMessPos.cleared);
+    const GridTable& g = s.roll.RollGrid;
+    EXPECT_EQ(g.text(0, 0), "mm");
+    EXPECT_EQ(g.text(1, 0), "Act");
+    EXPECT_EQ(g.text(1, 1), s.unitFormat().StrUnits(s.GRillox.height));
+    EXPECT_EQ(g.text(1, 2), s.unitFormat().StrUnits(s.GRillox.beadwidth));
+    EXPECT_FALSE(g.text(1, 3).isEmpty());
+    EXPECT_TRUE(g.text(0, 3).endsWith("/m"));
+    EXPECT_NE(s.AnalyseImg, s.dbmp);  // the overlay
+    EXPECT_EQ(s.GSLine[300], int(std::lround(s.GRillox.height)));
+    EXPECT_GT(std::count_if(s.GSLine.begin(), s.GSLine.begin() + 300, [](int v) { return v != 0; }),
+              100);
+    EXPECT_EQ(s.view.progress, 100);
+}
+
+TEST_F(SessionRoll, RollImageKeepsTheRollModeInUse) {
+    s.RollBSbtnClick();
+    ASSERT_EQ(s.loadSampleImage(kImages + "rollp.QPI"), LoadResult::Loaded);
+    EXPECT_EQ(s.creasetype, CR_ROLLBS);
+    EXPECT_EQ(s.capcreasetype, CR_ROLLBS);
+}
+
+TEST_F(SessionRoll, DebugQuestionAnsweredNoLeavesTheRecordCleared) {
+    s.DebugOn = true;
+    prompts.answerYes = false;
+    ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+    EXPECT_EQ(prompts.questions, QStringList{"ANALYZE"});
+    EXPECT_TRUE(s.GCRMessPos.cleared);
+    EXPECT_FALSE(s.roll.found);
+    EXPECT_EQ(s.roll.RollGrid.text(1, 1), "");
+}
+
+TEST_F(SessionRoll, RollSlopeIsReadAtEveryAnalysis) {
+    ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+    const double h = s.GCRMessPos.h;
+    ASSERT_TRUE(IniFile(s.cf_inifile).writeInteger("QUALIPROFCAL", "ROLLSLOPE", 12500));
+    ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+    EXPECT_NEAR(s.GCRMessPos.h, h * 1.25, 1e-6);
+    EXPECT_DOUBLE_EQ(s.ImgCalibration.ROLLSLOPE, 1.25);
+    // The previous result is kept for the history drawing.
+    EXPECT_DOUBLE_EQ(s.OldCrease.h, h);
+}
+
+TEST_F(SessionRoll, NoPitchLeavesItsCellsEmptyAndNoOldPitch) {
+    s.RollbtnClick();
+    s.capcreasetype = CR_ROLL;
+    s.GRillox.beadwidth = 77;
+    s.GRillox.beadwidth2 = 5;
+    s.roll.found = true;
+    TRilloxMess r;
+    r.cleared = false;
+    r.h = 100;
+    r.w = 0;
+    s.ShowCorrugatedCreasingResult(r, 1);
+    EXPECT_FALSE(s.roll.RollGrid.text(1, 1).isEmpty());
+    EXPECT_EQ(s.roll.RollGrid.text(1, 2), "");
+    EXPECT_EQ(s.roll.RollGrid.text(1, 3), "");
+    EXPECT_EQ(s.GRillox.beadwidth, 0);
+    EXPECT_EQ(s.GRillox.beadwidth2, 0);
+}
+
+TEST_F(SessionRoll, RollListIsNoneFirstThenSortedIds) {
+    test::writeAll(home.filePath("ROLLTYPELIST.TXT"), "R9\r\nA1\r\nR7\r\n");
+    s.LoadRollTypes();
+    EXPECT_EQ(s.roll.RollList, (QStringList{"NONE", "A1", "R7", "R9"}));
+    EXPECT_EQ(s.roll.RollListIndex, 0);
+    s.RollListSelect(2);
+    ASSERT_NE(s.roll.types.selected(), nullptr);
+    EXPECT_EQ(s.roll.types.selected()->ID, "R7");
+    s.RollListSelect(0);
+    EXPECT_EQ(s.roll.types.ActMType, -1);
+}
+
+}  // namespace
+}  // namespace qp

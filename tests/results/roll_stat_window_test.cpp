@@ -1,0 +1,85 @@
+// The roll statistics window: roll numbers of a type, the charts of a file, the click on a point.
+
+#include "results/ui/roll_stat_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "test_support.h"
+
+namespace qp {
+namespace {
+
+TEST(RollStatWindow, ChartsTheFileOfTheChosenRoll) {
+    QTemporaryDir home;
+    TRollTypes types;
+    types.addEntry();
+    TRoll& t = types.MTypeList[0];
+    t.ID = "R7";
+    t.W = 1000;
+    t.Flute = "C";
+    t.FH = 4.7;
+    t.MPosCount = 3;
+    t.MPos = {100, 500, 900};
+    t.YTol = 80;
+    t.RTol = 130;
+    types.addEntry();
+    types.MTypeList[1].ID = "R7-1";
+    QDir(home.path()).mkpath("ROLLRep");
+    test::writeAll(home.filePath("ROLLRep/R7-12.txt"),
+                   "20240131_094501\t4.70\t4.65\t0.00\t8.50\t8.52\t0.00\t\r\n"
+                   "20240201_101010\t4.68\t4.60\t4.61\t8.51\t8.50\t8.49\t\r\n");
+    test::writeAll(home.filePath("ROLLRep/R7-1-5.txt"), "x\t\r\n");
+    test::writeAll(home.filePath("ROLLRep/QUALIPROF_R7-12_20240201_101010.pdf"), "%PDF");
+
+    TRollStatFrm w(types, home.path());
+    w.reportsDir = [&] { return home.path(); };
+    w.unitFormat = [] { return TUnitFormat{kMmPerInch, 2, 3600}; };
+    QStringList shown;
+    w.showReport = [&](const QString& p) { shown.append(p); };
+    w.setRollList({"R7-1", "NONE", "R7"});
+    EXPECT_EQ(w.RollList->itemText(0), "NONE");
+    EXPECT_EQ(w.RollFH->text(), "---");
+
+    w.RollList->setCurrentIndex(w.RollList->findText("R7"));
+    ASSERT_EQ(w.RollNoList->count(), 1);  // R7-1-5 belongs to type R7-1
+    EXPECT_EQ(w.RollNoList->item(0)->text(), "R7-12");
+    EXPECT_EQ(w.RollFH->text(), "4.700");
+    w.RollNoList->setCurrentRow(0);
+    w.RollNoListClick();
+
+    QStringList names;
+    int points = -1;
+    for (QAbstractSeries* s : w.RollHChart->chart()->series())
+        if (auto* l = qobject_cast<QLineSeries*>(s)) {
+            names.append(l->name());
+            points = l->count();
+        }
+    EXPECT_EQ(names, (QStringList{"H_100mm", "H_500mm", "H_900mm"}));
+    EXPECT_EQ(points, 2);
+    ASSERT_EQ(w.chartData().reference[1].values.size(), 2u);
+    EXPECT_DOUBLE_EQ(w.chartData().reference[1].values[1], 4.62);
+    EXPECT_EQ(w.RollPChart->chart()->series().size(), 3);
+
+    w.RollHChartClickSeries(0, 1);
+    EXPECT_EQ(w.HLabel->text(), "20240201_101010");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].endsWith("ROLLRep/QUALIPROF_R7-12_20240201_101010.pdf"));
+    w.RollHChartClickSeries(0, 0);  // no report for that line
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_FALSE(w.CreateReportbtn->isEnabled());
+}
+
+}  // namespace
+}  // namespace qp
