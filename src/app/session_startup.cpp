@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "app/session.h"
+#include "core/config_files.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/settings_keys.h"
 #include "core/textfile.h"
 #include "results/units.h"
 
@@ -43,8 +45,9 @@ bool MeasurementSession::FormActivate() {
     if (!FirstActivate) return true;
 
     const QString eich = findCaseInsensitive(HomeDir, QStringLiteral("QUALIPROFEICH.INI"));
+    const IniFile home(homeIniPath(HomeDir));
     isEich = QFileInfo(eich).isFile() &&
-             IniFile(eich).readInteger(kMain, QStringLiteral("ISEICH"), 0) == kServiceCode;
+             readInt(IniFile(eich), keys::ISEICH) == readInt(home, keys::SERVICECODE);
     view.calibrateMenuVisible = isEich;
 
     Sprache = IniFile(cf_inifile)
@@ -72,7 +75,8 @@ bool MeasurementSession::DoFirstActivate() {
 
     Brand = ini.readInteger(kMain, QStringLiteral("BRAND"), 0);
     Serial = ini.readText(kMain, QStringLiteral("SERIAL"), QStringLiteral("00000"), 15);
-    DebugOn = ini.readInteger(kMain, QStringLiteral("DEBUGOFF"), 0) == kDebugCode;
+    DebugOn =
+        readInt(ini, keys::DEBUGOFF) == readInt(IniFile(homeIniPath(HomeDir)), keys::DEBUGCODE);
     view.debugBoxVisible = DebugOn;
 
     const QString lang =

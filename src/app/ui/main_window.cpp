@@ -93,6 +93,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 
     connectSession();
     buildSettingsDialog();
+    buildCalibrationWindows();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
@@ -167,8 +168,7 @@ void TFrmMain::buildMenus() {
     RollManual1 = Help1->addAction(tr("ROLL Manual"));
 
     // Commands whose windows are not part of this program version yet.
-    for (QAction* a : {Reference1, FullScreen, Calibrate1, Verify1, VerifyScale1, Connect1, Info1,
-                       Manual1, RollManual1})
+    for (QAction* a : {Reference1, FullScreen, Connect1, Info1, Manual1, RollManual1})
         a->setEnabled(false);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });

@@ -158,6 +158,9 @@ class TFrmMain : public QMainWindow {
   private:
     void buildMenus();
     void buildSettingsDialog();
+    // The calibration and verification windows and their menu commands
+    // (main_window_calibration.cpp).
+    void buildCalibrationWindows();
     QImage brandLogoImage() const;
     void buildToolBar();
     void buildCentral();
