@@ -45,6 +45,12 @@ void makeStation(const QString& home) {
     setup.writeInteger("QUALIPROFCALSETUP", "CALH", 600);
 }
 
+// No calibration record and no device copy were written (the start itself may write settings).
+void expectNothingStored(const QString& home) {
+    EXPECT_EQ(IniFile(home + "/QUALIPROF.INI").readText("QUALIPROFCAL", "TOP", "none", 30), "none");
+    EXPECT_FALSE(QFileInfo::exists(home + "/QUALIPROFINI"));
+}
+
 TEST(CliCalibrate, CalibratesAStationThatThenVerifies) {
     QTemporaryDir home;
     makeStation(home.path());
@@ -81,7 +87,7 @@ TEST(CliCalibrate, NothingIsSavedOffAStation) {
     EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
     EXPECT_FALSE(c.last().value("saved").toBool());
     EXPECT_FALSE(c.last().value("reason").toString().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(home.filePath("QUALIPROF.INI")));
+    expectNothingStored(home.path());
 }
 
 TEST(CliCalibrate, AMisSetBenchFailsItsStep) {
@@ -92,7 +98,7 @@ TEST(CliCalibrate, AMisSetBenchFailsItsStep) {
     EXPECT_EQ(c.exitCode, 1);
     EXPECT_FALSE(c.of("step", "max").value(0).value("pass").toBool());
     EXPECT_FALSE(c.last().value("saved").toBool());
-    EXPECT_FALSE(QFileInfo::exists(home.filePath("QUALIPROF.INI")));
+    expectNothingStored(home.path());
 }
 
 TEST(CliCalibrate, UsageErrors) {
