@@ -42,6 +42,8 @@ void MeasurementSession::setCamera(std::unique_ptr<CameraPort> camera) {
 
 void MeasurementSession::showAnalysisImage() {
     AnalyseImg = dbmp.copy();
+    // The clean picture holds no mark: the next one is drawn, not erased.
+    marks.OldMark = {-1, -1};
     emit imageChanged();
 }
 

@@ -17,17 +17,20 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "app/camera_port.h"
+#include "app/image_marks.h"
 #include "app/main_settings.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
 #include "device/verification.h"
+#include "results/statistics.h"
 #include "results/units.h"
 
 namespace qp {
@@ -111,9 +114,14 @@ class MeasurementSession : public QObject, public TMainSettings {
     LongLineArray SLongLine{};
     TScanValues scan;
     FeatureLine BeadLine{};
-    FeatureLine SpineLine{};
     std::int32_t Beadmax = 0;
-    std::int32_t Spinemax = 0;
+    // The statistics series of every mode with their grids (session_statistics.cpp).
+    TStatistics stats;
+    // The crease series' averaged profile, as the crease view draws it.
+    FeatureLine& SpineLine = stats.SpineLine;
+    std::int32_t& Spinemax = stats.Spinemax;
+    // The mouse interaction on the analysed image (session_image.cpp).
+    TImageMarks marks;
     long double sina = 0;
     long double cosa = 1;
     double CImgf = 2.0;
@@ -220,8 +228,52 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Exposure controls (session_exposure.cpp).
     void BRScrollbarChange();
     void SelectMaterial(int material);
-    // Statistics (session_statistics.cpp).
+    // Statistics (session_statistics.cpp): the add operations run after each analysis of their
+    // mode while the mode's series is on; the handlers are the buttons of the result pages.
     void StatOff();
+    void WBEAddStatistik();
+    void WBEStatbtnClick();
+    void WBEDelbtnClick();
+    void WBEClearbtnClick();
+    void SFAddStatistik();
+    void SFStatbtnClick();
+    void RemoveSFStat();
+    void NewSFStatbtnClick();
+    void AddStatistik();
+    void StatbtnClick();
+    void RemoveStat();
+    void NewStatbtnClick();
+    void RollAddStatistik();
+    void RollStatbtnClick();
+    void RemoveRollStat();
+    void NewRollStatbtnClick();
+    // The operator selected a row of the washboard list.
+    void WBEStatGridSelect(int row);
+    // Adds the current measurement of `mode` to `series` as that mode's add operation does
+    // (its conditions included), whatever the series' flag; true when it was added.
+    bool addCurrentMeasurement(TStatistics& series, TCREASETYPE mode) const;
+    // The statistics parts of the grid initialisations: headers in the current language; with
+    // all, the mode's statistics grid is emptied, its series restarts and OldCrease is cleared.
+    void initSFStatistics(bool all);
+    void initRollStatistics(bool all);
+    void initCreaseStatistics(bool all);
+    // The display unit changed: every statistics text is rewritten in the new unit.
+    void StatisticsUnitsChanged();
+    // The analysed image's mouse and keys (session_image.cpp); positions in image pixels.
+    void AnalyseImgMouseMove(TPoint p, Qt::MouseButtons buttons);
+    void AnalyseImgMouseDown(TPoint p, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void AnalyseImgMouseUp(TPoint p, Qt::MouseButton button, Qt::MouseButtons buttons);
+    void AnalyseImgMouseEnter();
+    void AnalyseImgMouseLeave();
+    // The window's key handler (it sees keys before its controls); true when the key was used.
+    bool FormKeyDown(int key);
+    // The measuring mark of the mode at p, drawn inverting: drawing it twice restores the image.
+    void DrawMark(TPoint p);
+    // Result picture (session_results.cpp).
+    // Prepares the result picture: grey, with white grid lines every `step` rows about `base`;
+    // leaves the painter with a black 9-point font.
+    void ClearResImg(QPainter& canvas, double base, double step);
+    void RedrawResImg();
     // Calibration and verification (session_calibration.cpp): the engine objects of the three
     // windows, the begin and end steps around each modal window (the command line runs them
     // without one), and the captures taken while one is open.
@@ -261,6 +313,12 @@ class MeasurementSession : public QObject, public TMainSettings {
     void languageChanged();
     void imageChanged();
     void gridsChanged();
+    // A statistics series, its grid or its page buttons changed.
+    void statisticsChanged();
+    // The result picture MyResImg was redrawn.
+    void resImgChanged();
+    // The cursor's panels of the status bar (x, y, value under the cursor) changed.
+    void cursorStatusChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
     void analysisShown();
     // The live view returns: the image view scrolls to the top.

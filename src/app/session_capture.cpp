@@ -7,7 +7,9 @@
 namespace qp {
 
 void MeasurementSession::RefreshbtnClick() {
-    StatOff();
+    // Only the crease series stops; the others keep adding after a refresh.
+    stats.StatActive = false;
+    emit statisticsChanged();
     camera_->Refresh(ImgCalibration.Shutter, ImgCalibration.Gain, ImgCalibration.Mirror,
                      ImgCalibration.Flip);
     BRScrollbar = 5;

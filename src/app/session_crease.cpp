@@ -6,8 +6,9 @@
 namespace qp {
 
 void MeasurementSession::InitSetupGrid(bool all) {
-    if (all) ClearRilloxMess(OldCrease);
+    initCreaseStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length, long double m,

@@ -5,8 +5,9 @@
 namespace qp {
 
 void MeasurementSession::InitSFGrid(bool all) {
-    if (all) ClearRilloxMess(OldCrease);
+    initSFStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeSingleFaced() {

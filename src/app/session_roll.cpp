@@ -5,9 +5,9 @@
 namespace qp {
 
 void MeasurementSession::InitRollGrid(bool all) {
-    if (all) ClearRilloxMess(OldCrease);
-    GSLine.fill(0);
+    initRollStatistics(all);
     emit gridsChanged();
+    RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeRoll() {

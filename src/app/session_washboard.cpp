@@ -27,6 +27,7 @@ void MeasurementSession::AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& 
     }
     WBEValue = WBEFromRaw(ImgCalibration, raw, w);
     ShowWBEValue();
+    if (stats.WBEStatActive) WBEAddStatistik();
 
     // The view shows the analysis image with the base line at column 640 150 rows from the top.
     showAnalysisImage();

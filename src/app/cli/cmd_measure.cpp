@@ -1,6 +1,11 @@
-// qualiprof-cli measure [--home DIR] [--profile] [--csv] FILE...: measures stored sample images
-// exactly as loading them in the main window does, after the same start (settings, calibration,
-// exposure controls of the home folder's QUALIPROF.INI).
+// qualiprof-cli measure [--home DIR] [--profile] [--csv | --series] FILE...: measures stored
+// sample images exactly as loading them in the main window does, after the same start (settings,
+// calibration, exposure controls of the home folder's QUALIPROF.INI).
+//
+// --series adds each file's measurement to one series of its mode, the way the mode's add
+// operation does while the series is switched on. The series is held apart from the session's
+// own: loading a file enters its mode as in the window, and entering a mode restarts that mode's
+// series there, which must not end the series being built from several files.
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +13,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/measure_output.h"
+#include "app/cli/measure_series.h"
 #include "app/session.h"
 #include "core/sample_image.h"
 
@@ -15,15 +21,20 @@ namespace qp::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv] FILE...\n"
+    "usage: qualiprof-cli measure [--home DIR] [--profile] [--csv | --series] FILE...\n"
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --profile    add the long profile and its smoothed line (JSON only)\n"
-    "  --csv        one CSV row per file, header first, instead of JSON lines\n";
+    "  --csv        one CSV row per file, header first, instead of JSON lines\n"
+    "  --series     measure the files (all of one mode) into one statistics series and\n"
+    "               print it after the files: {\"series\":{\"mode\",\"count\",\"stored\", per\n"
+    "               quantity {\"mean\",\"max\",\"min\",\"std\"} in pixels and \"text\" as "
+    "shown}}\n";
 
 struct Options {
     QString home;
     MeasureOptions measure;
     bool csv = false;
+    bool series = false;
     QStringList files;
 };
 
@@ -46,6 +57,8 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
             o.measure.profile = true;
         } else if (a == QLatin1String("--csv")) {
             o.csv = true;
+        } else if (a == QLatin1String("--series")) {
+            o.series = true;
         } else {
             error = QStringLiteral("unknown option %1").arg(a);
             return false;
@@ -53,6 +66,10 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     }
     if (o.files.isEmpty()) {
         error = QStringLiteral("no file given");
+        return false;
+    }
+    if (o.csv && o.series) {
+        error = QStringLiteral("--series prints JSON lines; it cannot be combined with --csv");
         return false;
     }
     return true;
@@ -112,6 +129,29 @@ int runMeasure(const QStringList& args) {
     QStringList paths;
     for (const QString& f : o.files)
         paths.append(QFileInfo(f).absoluteFilePath());
+    // A series holds one mode: its files are checked before anything is measured. A file
+    // that cannot be read is reported on its own line below.
+    TCREASETYPE series = CR_BEAD;
+    if (o.series) {
+        for (const QString& p : paths) {
+            SampleInfo info;
+            if (!ReadSampleInfo(p, info)) continue;
+            const TCREASETYPE kind = seriesOfMarker(info.marker);
+            if (kind == CR_BEAD) {
+                err << "qualiprof-cli measure: " << QDir::toNativeSeparators(p) << " is a "
+                    << modeName(info.marker) << " image; that mode keeps no series\n";
+                return 2;
+            }
+            if (series != CR_BEAD && kind != series) {
+                err << "qualiprof-cli measure: a series holds one mode; "
+                    << QDir::toNativeSeparators(p) << " is " << seriesName(kind)
+                    << ", the files before it are " << seriesName(series) << "\n";
+                return 2;
+            }
+            series = kind;
+        }
+    }
+
     const QString startDir = QDir::currentPath();
     QDir::setCurrent(o.home);
 
@@ -135,10 +175,13 @@ int runMeasure(const QStringList& args) {
         printLine(csvLine(header));
     }
     bool failed = false;
+    TStatistics seriesStats;
     for (qsizetype i = 0; i < o.files.size(); ++i) {
         MeasureRecord r;
         measureFile(s, prompts, o.files[i], paths[i], o.measure, r);
         failed = failed || r.contains("error");
+        if (o.series && !r.contains("error"))
+            r.set("added", s.addCurrentMeasurement(seriesStats, series));
         if (o.csv) {
             QStringList cells;
             for (const CsvColumn& c : columns)
@@ -148,6 +191,7 @@ int runMeasure(const QStringList& args) {
             printLine(r.toJsonLine());
         }
     }
+    if (o.series) printLine(seriesLine(seriesStats, series));
     QDir::setCurrent(startDir);
     return failed ? 1 : 0;
 }

@@ -9,6 +9,8 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    // A press in the picture takes the keys, so Space reaches the measuring line.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void ImageView::setPicture(const QImage& picture) {
@@ -55,12 +57,44 @@ void ImageView::paintEvent(QPaintEvent*) {
     }
 }
 
+void ImageView::setInside(bool inside) {
+    if (inside == inside_) return;
+    inside_ = inside;
+    if (inside)
+        emit mouseEntered();
+    else
+        emit mouseLeft();
+}
+
 void ImageView::mouseMoveEvent(QMouseEvent* e) {
-    emit mouseMovedTo(e->position().toPoint());
+    const QPoint p = e->position().toPoint();
+    // While a button is held the moves keep coming outside the picture: they count as leaving.
+    const bool inside = rect().contains(p);
+    setInside(inside);
+    if (inside) emit mouseMovedTo(p, e->buttons());
+}
+
+void ImageView::mousePressEvent(QMouseEvent* e) {
+    setInside(true);
+    emit mousePressed(e->position().toPoint(), e->button(), e->buttons());
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->position().toPoint(), e->button(), e->buttons());
+    setInside(rect().contains(e->position().toPoint()));
+}
+
+void ImageView::enterEvent(QEnterEvent*) {
+    setInside(true);
 }
 
 void ImageView::leaveEvent(QEvent*) {
-    emit mouseLeft();
+    setInside(false);
+}
+
+void ImageView::keyPressEvent(QKeyEvent* e) {
+    emit keyPressed(e->key());
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace qp

@@ -122,8 +122,12 @@ void TFrmMain::buildSettingsDialog() {
     connect(Settings1, &QAction::triggered, FrmSettings, &TFrmSettings::Settings1Click);
     connect(FrmSettings, &TFrmSettings::languageChanged, this, &TFrmMain::SetLanguage);
     connect(FrmSettings, &TFrmSettings::unitsChanged, this, &TFrmMain::InitGridLabels);
+    connect(FrmSettings, &TFrmSettings::unitsChanged, &session_,
+            &MeasurementSession::StatisticsUnitsChanged);
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
         SetLanguage();
+        // Closing the settings restarts the flute series (its grids follow the new settings).
+        session_.InitSFGrid(true);
         InitGridLabels();
         syncView();
     });
@@ -319,14 +323,12 @@ void TFrmMain::buildStatusBar() {
         }
         StatusPanels[size_t(i)] = l;
     }
-    connect(AnalyseImg, &ImageView::mouseMovedTo, this, [this](QPoint p) {
-        StatusPanels[0]->setText(QStringLiteral("X:%1").arg(p.x()));
-        StatusPanels[1]->setText(QStringLiteral("Y:%1").arg(p.y()));
-    });
+    connectImageView();
 }
 
 void TFrmMain::connectSession() {
     connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncView);
+    connectStatistics();
     connect(&session_, &MeasurementSession::imageChanged, this, &TFrmMain::syncImage);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::InitGridLabels);
     connect(&session_, &MeasurementSession::languageChanged, this, &TFrmMain::SetLanguage);

@@ -32,6 +32,7 @@ class QToolButton;
 
 namespace qp {
 
+class GridTableWidget;
 class ImageView;
 class QtPrompts;
 class TFrmSettings;
@@ -100,14 +101,15 @@ class TFrmMain : public QMainWindow {
     QWidget* PDF = nullptr;
     QLabel* ResImg = nullptr;
     QLabel* WBELabel = nullptr;
-    QTableWidget* WBEStatGrid = nullptr;
-    QTableWidget* WBEStatResGrid = nullptr;
+    // The statistics grids show the session's engine tables (main_window_stats.cpp).
+    GridTableWidget* WBEStatGrid = nullptr;
+    GridTableWidget* WBEStatResGrid = nullptr;
     QTableWidget* SFGrid = nullptr;
-    QTableWidget* SFStat = nullptr;
+    GridTableWidget* SFStat = nullptr;
     QTableWidget* SetupGrid = nullptr;
-    QTableWidget* SetupStat = nullptr;
+    GridTableWidget* SetupStat = nullptr;
     QTableWidget* RollGrid = nullptr;
-    QTableWidget* RollStat = nullptr;
+    GridTableWidget* RollStat = nullptr;
     QComboBox* WBEFlutelist = nullptr;
     QComboBox* FluteNamesBx = nullptr;
     QComboBox* StandardList = nullptr;
@@ -126,6 +128,14 @@ class TFrmMain : public QMainWindow {
     QLabel* RollFPLabel = nullptr;
     // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
     QList<QPair<int, QPushButton*>> statButtons;
+    // The series buttons and count label of each measuring page (indexed by ResultPage).
+    struct StatRow {
+        QPushButton* add = nullptr;  // the switch "+"
+        QPushButton* fresh = nullptr;
+        QPushButton* del = nullptr;
+        QLabel* count = nullptr;
+    };
+    std::array<StatRow, 4> statRows{};
 
     // Menus.
     QMenu* File1 = nullptr;
@@ -172,7 +182,10 @@ class TFrmMain : public QMainWindow {
     QWidget* buildCreasePage();
     QWidget* buildRollPage();
     QWidget* buildReportPage();
-    QWidget* statButtonRow();
+    QWidget* statButtonRow(ResultPage page);
+    void connectStatistics();
+    void connectImageView();
+    void syncStatistics();
     void connectSession();
 
     void syncView();

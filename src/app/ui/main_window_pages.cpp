@@ -22,40 +22,20 @@
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
+#include "results/result_labels.h"
+#include "results/ui/grid_table_widget.h"
 #include "results/units.h"
 
 namespace qp {
 
 namespace {
 
-// A text of the loaded language file, or the designed English caption before any is loaded.
 QString lang(const char* section, int k, const char* designed) {
-    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
-    return GetLanguageString(IndexOf(QString::fromLatin1(section)) + k);
+    return LangText(section, k, designed);
 }
 
 QString measResult(int k) {
-    static const char* designed[] = {"",
-                                     "Material Thickness:",
-                                     "Flute",
-                                     "Flute Height",
-                                     "Flute Pitch",
-                                     "Flutes",
-                                     "Mean",
-                                     "Maximum",
-                                     "Minimum",
-                                     "Std. Deviation",
-                                     "Flute Height",
-                                     "Flute Pitch",
-                                     "Flutes",
-                                     "Height",
-                                     "Bead Width",
-                                     "Symmetry",
-                                     "Cavity",
-                                     "Caliper Reference:",
-                                     "Caliper",
-                                     "Take-up Factor"};
-    return lang("MEASRESULT", k, (k >= 1 && k <= 19) ? designed[k] : "");
+    return MeasResultText(k);
 }
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, int cols, int rows, bool fixedCol,
@@ -244,25 +224,44 @@ void TFrmMain::syncExposure() {
     syncing_ = was;
 }
 
-QWidget* TFrmMain::statButtonRow() {
+QWidget* TFrmMain::statButtonRow(ResultPage page) {
     auto* row = new QWidget(this);
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
+    // The washboard list deletes the selected row and clears; the other series drop their
+    // newest value and start anew.
+    const bool wbe = page == ResultPage::Washboarding;
     const struct {
         int hint;
-        const char* caption;
-    } buttons[] = {{4, "+"}, {3, "New"}, {8, "Delete last"}, {9, "PDF report"}, {10, "Export"}};
+        QString caption;
+    } buttons[] = {{4, QStringLiteral("+")},
+                   {3, wbe ? tr("Clear") : tr("New")},
+                   {8, wbe ? tr("Delete") : tr("Delete last")},
+                   {9, tr("PDF report")},
+                   {10, tr("Export")}};
+    StatRow& s = statRows[size_t(page)];
     for (const auto& b : buttons) {
-        auto* btn = new QPushButton(tr(b.caption), row);
-        // The statistics series come with their own module.
-        btn->setEnabled(false);
+        auto* btn = new QPushButton(b.caption, row);
         if (b.hint == 4) {
             btn->setCheckable(true);
             btn->setFixedWidth(36);
+            s.add = btn;
+        } else if (b.hint == 3) {
+            s.fresh = btn;
+        } else if (b.hint == 8) {
+            s.del = btn;
+        } else {
+            // Reports and exports come with their own module.
+            btn->setEnabled(false);
         }
         statButtons.append({b.hint, btn});
         l->addWidget(btn);
     }
+    s.count = new QLabel(QStringLiteral("---"), row);
+    s.count->setMinimumWidth(48);
+    s.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    s.count->setToolTip(tr("Measurements in the series"));
+    l->addWidget(s.count);
     l->addStretch(1);
     return row;
 }
@@ -303,19 +302,16 @@ QWidget* TFrmMain::buildWashboardPage() {
     rf->addWidget(readOnlyField(ref), 1, 3);
     rf->setColumnStretch(4, 1);
     left->addWidget(ref);
-    left->addWidget(statButtonRow());
+    left->addWidget(statButtonRow(ResultPage::Washboarding));
     left->addStretch(1);
     row->addLayout(left, 3);
 
     auto* right = new QVBoxLayout();
-    WBEStatResGrid = makeGrid(page, "WBEStatResGrid", 4, 2, false);
-    WBEStatResGrid->setRowHeight(0, 36);
-    WBEStatResGrid->setWordWrap(true);
-    WBEStatResGrid->setMaximumHeight(36 + 22 + 2 * WBEStatResGrid->frameWidth());
+    WBEStatResGrid = new GridTableWidget(page, "WBEStatResGrid", 4, 2);
+    WBEStatResGrid->setWrappedHeaderRow(36);
     right->addWidget(WBEStatResGrid);
-    WBEStatGrid = makeGrid(page, "WBEStatGrid", 1, 8, false);
-    WBEStatGrid->item(0, 0)->setBackground(WBEStatGrid->palette().base());
-    WBEStatGrid->setMaximumHeight(QWIDGETSIZE_MAX);
+    WBEStatGrid = new GridTableWidget(page, "WBEStatGrid", 1, kWBEListRows);
+    WBEStatGrid->setGrowing(true);
     WBEStatGrid->setMaximumWidth(140);
     right->addWidget(WBEStatGrid, 1);
     row->addLayout(right, 2);
@@ -328,10 +324,11 @@ QWidget* TFrmMain::buildFlutePage() {
 
     auto* grids = new QVBoxLayout();
     SFGrid = makeGrid(page, "SFGrid", 2, 4, true, 165);
-    SFStat = makeGrid(page, "SFStat", 4, 4, false);
+    SFStat = new GridTableWidget(page, "SFStat", 4, 4);
+    SFStat->setWrappedHeaderRow(36);
     grids->addWidget(SFGrid);
     grids->addWidget(SFStat);
-    grids->addWidget(statButtonRow());
+    grids->addWidget(statButtonRow(ResultPage::SingleFace));
     grids->addStretch(1);
     row->addLayout(grids, 3);
 
@@ -374,7 +371,7 @@ QWidget* TFrmMain::buildCreasePage() {
     auto* grids = new QVBoxLayout();
     SetupGrid = makeGrid(page, "SetupGrid", 2, 6, true, 165);
     grids->addWidget(SetupGrid);
-    grids->addWidget(statButtonRow());
+    grids->addWidget(statButtonRow(ResultPage::Creasing));
     grids->addStretch(1);
     row->addLayout(grids, 2);
 
@@ -388,7 +385,8 @@ QWidget* TFrmMain::buildCreasePage() {
     stdRow->addWidget(StandardIDLabel);
     stdRow->addWidget(StandardList, 1);
     right->addLayout(stdRow);
-    SetupStat = makeGrid(page, "SetupStat", 4, 6, false);
+    SetupStat = new GridTableWidget(page, "SetupStat", 4, 6);
+    SetupStat->setWrappedHeaderRow(36);
     right->addWidget(SetupStat);
     right->addStretch(1);
     row->addLayout(right, 3);
@@ -400,10 +398,11 @@ QWidget* TFrmMain::buildRollPage() {
     auto* row = new QHBoxLayout(page);
     auto* grids = new QVBoxLayout();
     RollGrid = makeGrid(page, "RollGrid", 2, 4, true, 165);
-    RollStat = makeGrid(page, "RollStat", 4, 4, false);
+    RollStat = new GridTableWidget(page, "RollStat", 4, 4);
+    RollStat->setWrappedHeaderRow(36);
     grids->addWidget(RollGrid);
     grids->addWidget(RollStat);
-    grids->addWidget(statButtonRow());
+    grids->addWidget(statButtonRow(ResultPage::CorrugatedRoll));
     grids->addStretch(1);
     row->addLayout(grids, 3);
 
@@ -488,9 +487,9 @@ void TFrmMain::InitGridLabels() {
     setCell(SetupGrid, 3, 0, measResult(14) + QStringLiteral(" 2"));
     setCell(SetupGrid, 4, 0, measResult(15));
     setCell(SetupGrid, 5, 0, measResult(16));
-    for (QTableWidget* g : {WBEStatResGrid, SFStat, SetupStat, RollStat})
-        for (int c = 0; c < 4; ++c)
-            setCell(g, 0, c, measResult(6 + c));
+    // The statistics headers are the engine tables' own.
+    session_.stats.InitStatHeaders();
+    syncStatistics();
 
     FluteNamesLabel->setText(measResult(2));
     WBFluteRefLabel->setText(measResult(2));

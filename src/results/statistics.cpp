@@ -1,0 +1,450 @@
+#include "results/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/numeric.h"
+#include "core/profile.h"
+#include "results/result_labels.h"
+
+namespace qp {
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Texts compare as the display shows them; the margin only absorbs the binary error of decimal
+// fractions, so a value exactly at its limit is never judged out by a rounding artefact.
+bool exceeds(double d, double limit) {
+    const double eps = 1e-9 * std::max({1.0, std::fabs(d), std::fabs(limit)});
+    return d > limit + eps;
+}
+
+}  // namespace
+
+// ---- accumulator ------------------------------------------------------------------------------
+
+void TStatAcc::add(double x, std::int32_t n) {
+    AddAV(AV, Std, Max, Min, n, x);
+}
+
+double TStatAcc::deviation(std::int32_t n) const {
+    return GetStd(AV, Std, n);
+}
+
+// ---- mark rules ----------------------------------------------------------------------------
+
+bool WBEAboveLimit(const QString& value, const QString& ref, const QString& tol) {
+    if (ref.trimmed().isEmpty() || value.trimmed().isEmpty()) return false;
+    return exceeds(GetVal(value), GetVal(ref) + GetVal(tol));
+}
+
+// ---- construction and all series ------------------------------------------------------------
+
+TStatistics::TStatistics()
+    : WBEStatGrid(1, kWBEListRows),
+      WBEStatResGrid(4, 2, 0, 1),
+      SFStatData(kStatSlots),
+      SFStat(4, 4, 0, 1),
+      StatData(kStatSlots),
+      SetupStat(4, 6, 0, 1),
+      RollStatData(kStatSlots),
+      RollLines(kRollLineCount),
+      RollStat(4, 4, 0, 1),
+      WBERowValues(kWBEListRows, kNoValue) {
+    InitStatHeaders();
+}
+
+void TStatistics::StatOff() {
+    WBEStatActive = false;
+    SFStatActive = false;
+    StatActive = false;
+    RollStatActive = false;
+}
+
+void TStatistics::InitStatHeaders() {
+    for (GridTable* g : {&WBEStatResGrid, &SFStat, &SetupStat, &RollStat})
+        for (int c = 0; c < 4; ++c)
+            g->setText(c, 0, MeasResultText(6 + c));
+}
+
+void TStatistics::Retext(const TUnitFormat& f) {
+    for (int r = 0; r < WBEStatGrid.rowCount(); ++r) {
+        const double v = r < int(WBERowValues.size()) ? WBERowValues[size_t(r)] : kNoValue;
+        if (!std::isnan(v)) WBEStatGrid.setText(0, r, f.StrUnits(v));
+    }
+    MarkWBEList();
+    // Only grids that show statistics are rewritten, so an emptied grid stays empty.
+    const auto shown = [](const GridTable& g) { return !g.text(0, 1).isEmpty(); };
+    if (shown(WBEStatResGrid)) WBEWriteStat(f);
+    if (shown(SFStat)) WriteSFStatDim(f);
+    if (shown(SetupStat)) WriteSetupStatDim(f);
+    if (shown(RollStat)) WriteRollStatDim(f);
+}
+
+// ---- washboard ------------------------------------------------------------------------------
+
+void TStatistics::WBEAddStatistik(double WBEValue, const TUnitFormat& f) {
+    WBEStatCount = AddAV(WBEStat.AV, WBEStat.Std, WBEStat.Max, WBEStat.Min, WBEStatCount, WBEValue);
+    while (WBEStatCount >= WBEStatGrid.rowCount()) {
+        WBEStatGrid.setRowCount(WBEStatGrid.rowCount() + 1);
+    }
+    WBERowValues.resize(size_t(WBEStatGrid.rowCount()), kNoValue);
+    const int row = WBEStatCount - 1;
+    WBEStatGrid.setText(0, row, f.StrUnits(WBEValue));
+    WBERowValues[size_t(row)] = WBEValue;
+    wbePage.countLabel = QString::number(WBEStatCount);
+    WBEStatRow = row;
+    WBEWriteStat(f);
+    MarkWBEList();
+}
+
+void TStatistics::WBEStatbtnClick(double WBEValue, const TUnitFormat& f) {
+    if (WBEStatActive) {
+        WBEStatActive = false;
+        return;
+    }
+    WBEStatActive = true;
+    if (WBEValue != 0) WBEAddStatistik(WBEValue, f);
+}
+
+void TStatistics::WBEDelbtnClick(const TUnitFormat& f) {
+    const int rows = WBEStatGrid.rowCount();
+    const int sel = WBEStatRow;
+    // No row selected or the selected row is empty: nothing to take away.
+    if (sel < 0 || sel >= rows || WBEStatGrid.text(0, sel).trimmed().isEmpty()) {
+        WBEWriteStat(f);
+        return;
+    }
+    for (int r = sel; r < rows - 1; ++r) {
+        WBEStatGrid.setText(0, r, WBEStatGrid.text(0, r + 1));
+        WBERowValues[size_t(r)] = WBERowValues[size_t(r + 1)];
+    }
+    WBEStatGrid.setText(0, rows - 1, QString());
+    WBERowValues[size_t(rows - 1)] = kNoValue;
+    rebuildWBEFromList(f);
+    // The selection stays on the row that took the deleted one's place, while it holds a value.
+    WBEStatRow = std::min(sel, WBEStatCount - 1);
+    if (WBEStatCount == 0) WBEStatRow = -1;
+}
+
+void TStatistics::rebuildWBEFromList(const TUnitFormat& f) {
+    WBEStat = TStatAcc{};
+    WBEStatCount = 0;
+    // The statistics are rebuilt from the values as displayed, rounded to the shown decimals.
+    for (int r = 0; r < WBEStatGrid.rowCount(); ++r) {
+        const QString t = WBEStatGrid.text(0, r);
+        if (t.trimmed().isEmpty()) continue;
+        const double v = f.UnitsVal(GetVal(t));
+        WBERowValues[size_t(r)] = v;
+        WBEStatCount = AddAV(WBEStat.AV, WBEStat.Std, WBEStat.Max, WBEStat.Min, WBEStatCount, v);
+    }
+    wbePage.countLabel = QString::number(WBEStatCount);
+    WBEWriteStat(f);
+    MarkWBEList();
+}
+
+void TStatistics::WBEClearbtnClick(const TUnitFormat& f) {
+    StatOff();
+    for (int r = 0; r < WBEStatGrid.rowCount(); ++r)
+        WBEStatGrid.clearRow(r);
+    std::fill(WBERowValues.begin(), WBERowValues.end(), kNoValue);
+    wbePage.countLabel = QStringLiteral("---");
+    WBEStat = TStatAcc{};
+    WBEStatCount = 0;
+    WBEStatRow = -1;
+    WBEWriteStat(f);
+}
+
+void TStatistics::WBEWriteStat(const TUnitFormat& f) {
+    WBEStatResGrid.setText(0, 1, f.StrUnits(WBEStat.AV));
+    WBEStatResGrid.setText(1, 1, f.StrUnits(WBEStat.Max));
+    WBEStatResGrid.setText(2, 1, f.StrUnits(WBEStat.Min));
+    WBEStatResGrid.setText(3, 1, f.StrUnits3(WBEStat.deviation(WBEStatCount)));
+}
+
+void TStatistics::MarkWBEList() {
+    for (int r = 0; r < WBEStatGrid.rowCount(); ++r)
+        WBEStatGrid.setMark(0, r,
+                            WBEAboveLimit(WBEStatGrid.text(0, r), WBERefText, WBETolText)
+                                ? QColor(Qt::red)
+                                : QColor());
+}
+
+// ---- single-face flute ----------------------------------------------------------------------
+
+void TStatistics::writeFluteRows(GridTable& g, const TStatAcc& h, const TStatAcc& p, std::int32_t n,
+                                 const TUnitFormat& f) {
+    int row = 1;
+    for (const TStatAcc* a : {&h, &p}) {
+        g.setText(0, row, f.StrUnits(a->AV));
+        g.setText(1, row, f.StrUnits(a->Max));
+        g.setText(2, row, f.StrUnits(a->Min));
+        g.setText(3, row, f.StrUnits3(a->deviation(n)));
+        ++row;
+    }
+    // Flutes per length of the mean pitch.
+    const double pitchMm = f.Valmm(p.AV);
+    if (pitchMm > 0) g.setText(0, 3, f.StrPerMeter(1000 / pitchMm));
+}
+
+bool TStatistics::SFAddStatistik(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
+                                 const TUnitFormat& f) {
+    bool added = false;
+    if (mode == CR_FLUTE && !rec.cleared && r.height > 0 && SFStatCount < kStatStored) {
+        SFStatData[size_t(SFStatCount)] = TFlute{r.height, r.beadwidth};
+        SFHStat.add(r.height, SFStatCount);
+        SFPStat.add(r.beadwidth, SFStatCount);
+        ++SFStatCount;
+        sfPage.countLabel = QString::number(SFStatCount);
+        added = true;
+    }
+    WriteSFStatDim(f);
+    sfPage.deleteEnabled = SFStatCount > 1;
+    return added;
+}
+
+bool TStatistics::SFStatbtnClick(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
+                                 const TUnitFormat& f) {
+    if (SFStatActive) {
+        SFStatActive = false;
+        return false;
+    }
+    SFStatActive = true;
+    SFAddStatistik(mode, rec, r, f);
+    return true;
+}
+
+bool TStatistics::RemoveSFStat(const TUnitFormat& f) {
+    if (!SFStatActive || SFStatCount <= 1) {
+        WriteSFStatDim(f);
+        return false;
+    }
+    SFHStat = TStatAcc{};
+    SFPStat = TStatAcc{};
+    const std::int32_t keep = SFStatCount - 1;
+    for (std::int32_t i = 0; i < keep; ++i) {
+        SFHStat.add(SFStatData[size_t(i)].height, i);
+        SFPStat.add(SFStatData[size_t(i)].pitch, i);
+    }
+    SFStatData[size_t(keep)] = TFlute{};
+    SFStatCount = keep;
+    sfPage.countLabel = QString::number(SFStatCount);
+    WriteSFStatDim(f);
+    sfPage.deleteEnabled = SFStatCount > 1;
+    return true;
+}
+
+void TStatistics::NewSFStatbtnClick() {
+    StatOff();
+    for (int r = 1; r <= 3; ++r)
+        SFStat.clearRow(r);
+    InitSFStat();
+}
+
+void TStatistics::InitSFStat() {
+    SFHStat = TStatAcc{};
+    SFPStat = TStatAcc{};
+    SFStatCount = 0;
+    std::fill(SFStatData.begin(), SFStatData.end(), TFlute{});
+    sfPage.deleteEnabled = false;
+    sfPage.countLabel = QStringLiteral("---");
+}
+
+void TStatistics::WriteSFStatDim(const TUnitFormat& f) {
+    writeFluteRows(SFStat, SFHStat, SFPStat, SFStatCount, f);
+}
+
+// ---- crease ---------------------------------------------------------------------------------
+
+bool TStatistics::AddStatistik(const TRilloxMess& rec, const TRillox& r, const TUnitFormat& f) {
+    bool added = false;
+    if (!rec.cleared) {
+        if (StatCount == 0) Spinemax = rec.maxpos;
+        // At 1000 stored records the series stops storing but goes on counting.
+        if (StatDataCount < kStatStored) {
+            StatData[size_t(StatDataCount)] =
+                TCreaseStat{r.height, r.beadwidth, r.beadwidth2, r.symmetry, r.Cavity};
+            ++StatDataCount;
+        }
+        HStat.add(r.height, StatCount);
+        WStat.add(r.beadwidth, StatCount);
+        W2Stat.add(r.beadwidth2, StatCount);
+        SStat.add(r.symmetry, StatCount);
+        CStat.add(r.Cavity, StatCount);
+        AddLine(rec.aLine, SpineLine, rec.maxpos - Spinemax, StatCount, double(rec.ba));
+        ++StatCount;
+        creasePage.countLabel = QString::number(StatCount);
+        added = true;
+    }
+    WriteSetupStatDim(f);
+    creasePage.deleteEnabled = StatDataCount > 1;
+    return added;
+}
+
+void TStatistics::StatbtnClick(const TRilloxMess& rec, const TRillox& r, const TUnitFormat& f) {
+    if (StatActive) {
+        StatActive = false;
+        return;
+    }
+    StatActive = true;
+    AddStatistik(rec, r, f);
+}
+
+bool TStatistics::RemoveStat(const TRilloxMess& rec, const TUnitFormat& f) {
+    if (!StatActive || StatDataCount <= 1) {
+        WriteSetupStatDim(f);
+        return false;
+    }
+    DelLine(rec.aLine, SpineLine, rec.maxpos - Spinemax, StatCount, double(rec.ba));
+    for (TStatAcc* a : {&HStat, &WStat, &W2Stat, &SStat, &CStat})
+        *a = TStatAcc{};
+    const std::int32_t keep = StatDataCount - 1;
+    for (std::int32_t i = 0; i < keep; ++i) {
+        const TCreaseStat& d = StatData[size_t(i)];
+        HStat.add(d.h, i);
+        WStat.add(d.w, i);
+        W2Stat.add(d.w2, i);
+        SStat.add(d.s, i);
+        CStat.add(d.c, i);
+    }
+    StatData[size_t(keep)] = TCreaseStat{};
+    StatCount = StatDataCount = keep;
+    creasePage.countLabel = QString::number(StatCount);
+    WriteSetupStatDim(f);
+    creasePage.deleteEnabled = StatDataCount > 1;
+    return true;
+}
+
+void TStatistics::NewStatbtnClick() {
+    for (int r = 1; r <= 5; ++r)
+        SetupStat.clearRow(r);
+    InitStatistic(true);
+    StatOff();
+}
+
+void TStatistics::InitStatistic(bool all) {
+    SpineLine.fill(0);
+    for (TStatAcc* a : {&HStat, &WStat, &W2Stat, &SStat, &CStat})
+        *a = TStatAcc{};
+    StatCount = 0;
+    if (all) {
+        StatDataCount = 0;
+        std::fill(StatData.begin(), StatData.end(), TCreaseStat{});
+        creasePage.deleteEnabled = false;
+        creasePage.countLabel = QStringLiteral("---");
+    }
+}
+
+void TStatistics::WriteSetupStatDim(const TUnitFormat& f) {
+    using Fmt = QString (TUnitFormat::*)(long double) const;
+    struct Row {
+        const TStatAcc* acc;
+        Fmt value;
+        Fmt deviation;
+    };
+    const Row rows[] = {{&HStat, &TUnitFormat::StrUnits, &TUnitFormat::StrUnits3},
+                        {&WStat, &TUnitFormat::StrUnits1, &TUnitFormat::StrUnits2},
+                        {&W2Stat, &TUnitFormat::StrUnits1, &TUnitFormat::StrUnits2},
+                        {&SStat, &TUnitFormat::StrUnits, &TUnitFormat::StrUnits3},
+                        {&CStat, &TUnitFormat::StrUnits2, &TUnitFormat::StrUnits3}};
+    int r = 1;
+    for (const Row& row : rows) {
+        SetupStat.setText(0, r, (f.*row.value)(row.acc->AV));
+        SetupStat.setText(1, r, (f.*row.value)(row.acc->Max));
+        SetupStat.setText(2, r, (f.*row.value)(row.acc->Min));
+        SetupStat.setText(3, r, (f.*row.deviation)(row.acc->deviation(StatCount)));
+        ++r;
+    }
+}
+
+// ---- corrugating roll -----------------------------------------------------------------------
+
+bool TStatistics::RollAddStatistik(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
+                                   const TRollLine& GSLine, const TUnitFormat& f) {
+    const bool typed = RollPositions >= 0;
+    bool added = false;
+    if (!rec.cleared && isRollMode(mode) && r.height > 0 &&
+        (!typed || RollStatCount < RollPositions)) {
+        // The roll series stops adding altogether at 1000 values.
+        if (RollStatCount < kStatStored) {
+            RollStatData[size_t(RollStatCount)] = TFlute{r.height, r.beadwidth};
+            if (typed && RollStatCount < RollPositions && RollStatCount < kRollLineCount)
+                RollLines[size_t(RollStatCount)] = GSLine;
+            RollHStat.add(r.height, RollStatCount);
+            RollPStat.add(r.beadwidth, RollStatCount);
+            ++RollStatCount;
+            added = true;
+        }
+        ShowRollCount();
+        if (typed && RollStatCount >= RollPositions) RollStatActive = false;
+    }
+    WriteRollStatDim(f);
+    rollPage.deleteEnabled = RollStatCount > 0;
+    return added;
+}
+
+void TStatistics::ShowRollCount() {
+    rollPage.countLabel = RollPositions >= 0
+                              ? QStringLiteral("%1/%2").arg(RollStatCount).arg(RollPositions)
+                              : QString::number(RollStatCount);
+}
+
+bool TStatistics::RollStatbtnClick(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
+                                   const TRollLine& GSLine, const TUnitFormat& f) {
+    if (RollStatActive) {
+        RollStatActive = false;
+        return false;
+    }
+    RollStatActive = true;
+    RollAddStatistik(mode, rec, r, GSLine, f);
+    return true;
+}
+
+bool TStatistics::RemoveRollStat(const TUnitFormat& f) {
+    if (!RollStatActive || RollStatCount <= 0) {
+        WriteRollStatDim(f);
+        return false;
+    }
+    RollHStat = TStatAcc{};
+    RollPStat = TStatAcc{};
+    const std::int32_t keep = RollStatCount - 1;
+    for (std::int32_t i = 0; i < keep; ++i) {
+        RollHStat.add(RollStatData[size_t(i)].height, i);
+        RollPStat.add(RollStatData[size_t(i)].pitch, i);
+    }
+    RollStatData[size_t(keep)] = TFlute{};
+    if (keep < kRollLineCount) RollLines[size_t(keep)].fill(0);
+    RollStatCount = keep;
+    ShowRollCount();
+    WriteRollStatDim(f);
+    rollPage.deleteEnabled = RollStatCount > 0;
+    return true;
+}
+
+void TStatistics::NewRollStatbtnClick() {
+    StatOff();
+    for (int r = 1; r <= 3; ++r)
+        RollStat.clearRow(r);
+    InitRollStat();
+    // A new series shows its count at once: "0", or "0/positions" with a roll type.
+    ShowRollCount();
+}
+
+void TStatistics::InitRollStat() {
+    RollHStat = TStatAcc{};
+    RollPStat = TStatAcc{};
+    RollStatCount = 0;
+    std::fill(RollStatData.begin(), RollStatData.end(), TFlute{});
+    for (TRollLine& l : RollLines)
+        l.fill(0);
+    rollPage.deleteEnabled = false;
+    rollPage.countLabel = QStringLiteral("---");
+}
+
+void TStatistics::WriteRollStatDim(const TUnitFormat& f) {
+    writeFluteRows(RollStat, RollHStat, RollPStat, RollStatCount, f);
+}
+
+}  // namespace qp
