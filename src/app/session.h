@@ -32,6 +32,7 @@
 #include "app/user_prompts.h"
 #include "core/records.h"
 #include "device/calibration_store.h"
+#include "device/verification.h"
 #include "references/flute_reference.h"
 #include "results/statistics.h"
 #include "results/units.h"
@@ -174,9 +175,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     std::int32_t Material = -1;
 
     // ---- start-up (session_startup.cpp) --------------------------------------------------
-    // Service codes compared with "ISEICH" (calibration menu) and "DEBUGOFF" (service mode).
-    static constexpr std::int32_t kServiceCode = 4711;
-    static constexpr std::int32_t kDebugCode = 1965;
+    // The service codes "ISEICH" (calibration menu) and "DEBUGOFF" (service mode) are compared
+    // with are the settings SERVICECODE and DEBUGCODE of the home folder's configuration file.
     void FormCreate();
     // Runs the first-activation steps once; false when the program must end (exitRequested).
     bool FormActivate();
@@ -339,9 +339,26 @@ class MeasurementSession : public QObject, public TMainSettings {
     // leaves the painter with a black 9-point font.
     void ClearResImg(QPainter& canvas, double base, double step);
     void RedrawResImg();
-    // Calibration and verification captures (session_calibration.cpp).
+    // Calibration and verification (session_calibration.cpp): the engine objects of the three
+    // windows, the begin and end steps around each modal window (the command line runs them
+    // without one), and the captures taken while one is open.
     void CalcCalib();
     void CalibrationWBE(double wbe);
+    TCalibFrm& CalibFrm();
+    TFrmVerify& FrmVerify();
+    TFrmVerifyScale& FrmVerifyScale();
+    void Calibrate1Click();
+    void Verify1Click();
+    void VerifyLinearity1Click();
+    // calibactive 1 (calibration), 2 (verification) or 3 (verification scale).
+    void beginCalibrationWindow(std::int32_t which);
+    void endCalibrationWindow();
+    // Shows the window of `which` modally and returns when it closed (set by the main window).
+    std::function<void(std::int32_t which)> showCalibrationWindow;
+    // Builds the report of a window (1 calibration, 2 verification, 3 scale); returns the PDF.
+    std::function<QString(std::int32_t which)> calibrationReport;
+    // The last calibration or verification capture as CalcCalib found it.
+    TCalibCapture lastCalibCapture;
 
     // ---- auxiliary windows (session_aux.cpp) ---------------------------------------------
     // Device selection (menu "Connect", and once at the first activation): stops the live view,
@@ -395,6 +412,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     // The image view scrolls vertically so that row y is at its top.
     void verticalScrollRequested(int y);
     void busyChanged(bool busy);
+    // A calibration or verification window's fields changed.
+    void calibrationChanged();
     void closeTimerChanged(bool enabled);
     // The window must close (Exit) or the program must end with this code.
     void closeRequested();
@@ -410,6 +429,11 @@ class MeasurementSession : public QObject, public TMainSettings {
     std::unique_ptr<CameraPort> camera_;
     bool closeTimerEnabled_ = false;
     int refreshSerial_ = 0;  // the Refresh whose button wait may still start the live view
+    void wireCalibHost(CalibHost& h);
+    std::unique_ptr<TCalibFrm> calibFrm_;
+    std::unique_ptr<TFrmVerify> frmVerify_;
+    std::unique_ptr<TFrmVerifyScale> frmVerifyScale_;
+    double unitsBeforeCalibration_ = 25.4;
 };
 
 // Shows the hourglass while an analysis runs; restores on every path.

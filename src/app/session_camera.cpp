@@ -20,8 +20,13 @@ SessionCamera::SessionCamera(MeasurementSession& session)
     // The simulated operator moves the sample to the position a scan waits for.
     connect(&acq_, &Acquisition::scanPositionRequested, &sim_, &SimulatedCamera::operatorPosition);
     // The simulated instrument shows the sample of the mode the main window is in.
-    connect(&s_, &MeasurementSession::viewChanged, this,
-            [this] { sim_.followMode(s_.creasetype); });
+    connect(&s_, &MeasurementSession::viewChanged, this, [this] {
+        if (s_.calibactive != shownCalib_) {
+            shownCalib_ = s_.calibactive;
+            if (shownCalib_ != 0) offerCalibrationTargets();
+        }
+        sim_.followMode(s_.creasetype);
+    });
 }
 
 SessionCamera::~SessionCamera() = default;
@@ -31,6 +36,27 @@ SessionCamera& SessionCamera::install(MeasurementSession& session) {
     SessionCamera& ref = *cam;
     session.setCamera(std::move(cam));
     return ref;
+}
+
+void SessionCamera::offerCalibrationTargets() {
+    auto mm = [](double v) { return QString::number(v, 'f', 3); };
+    QMap<QString, QMap<QString, QString>> n;
+    QString first;
+    if (s_.calibactive == 1) {
+        const TCalRef& r = s_.calStore.CalRef;
+        n["calib-bead"] = {{"height", mm(r.CALH)}, {"width", mm(r.CALW)}};
+        n["calib-groove"] = {{"depth", mm(r.CALD2)}, {"groove", "2"}};
+        first = "calib-flat";
+    } else {
+        const IniFile ini(s_.cf_inifile);
+        n["calib-bead"] = {{"height", mm(readInt(ini, keys::TH) / 1000.0)},
+                           {"width", mm(readInt(ini, keys::TW) / 1000.0)}};
+        n["verify-groove"] = {{"depth", mm(readInt(ini, keys::TD) / 1000.0)}};
+        n["verify-step"] = {{"step", "1"},
+                            {"height", mm(readInt(ini, keys::scaleHeight(1)) / 1000.0)}};
+        first = s_.calibactive == 2 ? "verify-groove" : "verify-step";
+    }
+    sim_.offerTargets(n, first);
 }
 
 void SessionCamera::setMaxPrev(bool on) {
@@ -63,8 +89,14 @@ void SessionCamera::PreviewImage(const QImage& frame) {
         return;
     }
     if (s_.calibactive != 0) {
-        // The calibration and verification windows draw the frame themselves.
-        s_.pbmp = frame;
+        // The calibration and verification windows show the frame with their own marks.
+        s_.pbmp = frame.copy();
+        if (s_.calibactive == 1)
+            s_.CalibFrm().PreviewFrame(s_.pbmp);
+        else if (s_.calibactive == 2)
+            s_.FrmVerify().PreviewFrame(s_.pbmp);
+        else
+            s_.FrmVerifyScale().PreviewFrame(s_.pbmp);
         return;
     }
     const TImgCalibration& cal = s_.ImgCalibration;
@@ -110,6 +142,11 @@ void SessionCamera::setTaste(bool lit) {
 void SessionCamera::setWBELabelText(const QString& text) {
     s_.view.WBELabel = text;
     emit s_.viewChanged();
+}
+
+void SessionCamera::setWBECountText(const QString& text) {
+    s_.CalibFrm().WBECountLabel = text;
+    emit s_.calibrationChanged();
 }
 
 void SessionCamera::showMessage(int k) {

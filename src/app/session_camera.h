@@ -77,6 +77,7 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void setProgressColor(QColor c) override { s_.setProgressColor(c); }
     void PlayMySound(const QString& name) override { s_.PlayMySound(name); }
     void setWBELabelText(const QString& text) override;
+    void setWBECountText(const QString& text) override;
     void showMessage(int k) override;
 
   signals:
@@ -84,11 +85,13 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void captureHandedOver();
 
   private:
+    void offerCalibrationTargets();
     MeasurementSession& s_;
     QtCamera real_;
     SimulatedCamera sim_;
     CameraSelector sel_;
     Acquisition acq_;
+    std::int32_t shownCalib_ = 0;  // the window whose targets the simulated instrument shows
 };
 
 }  // namespace qp

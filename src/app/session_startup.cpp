@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "app/version_info.h"
+#include "core/config_files.h"
 #include "core/inifile.h"
 #include "core/language.h"
 #include "core/settings_keys.h"
@@ -47,7 +48,9 @@ bool MeasurementSession::FormActivate() {
     if (!FirstActivate) return true;
 
     const QString eich = findCaseInsensitive(HomeDir, QStringLiteral("QUALIPROFEICH.INI"));
-    isEich = QFileInfo(eich).isFile() && readInt(IniFile(eich), keys::ISEICH) == kServiceCode;
+    const IniFile home(homeIniPath(HomeDir));
+    isEich = QFileInfo(eich).isFile() &&
+             readInt(IniFile(eich), keys::ISEICH) == readInt(home, keys::SERVICECODE);
     view.calibrateMenuVisible = isEich;
 
     Sprache = IniFile(cf_inifile)
@@ -92,7 +95,8 @@ bool MeasurementSession::DoFirstActivate() {
 
     Brand = readInt(ini, keys::BRAND);
     Serial = ini.readText(kMain, QStringLiteral("SERIAL"), QStringLiteral("00000"), 15);
-    DebugOn = readInt(ini, keys::DEBUGOFF) == kDebugCode;
+    DebugOn =
+        readInt(ini, keys::DEBUGOFF) == readInt(IniFile(homeIniPath(HomeDir)), keys::DEBUGCODE);
     view.debugBoxVisible = DebugOn;
 
     QString lang = ini.readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);

@@ -157,6 +157,10 @@ inline const SettingKey CHECKCAVITY = flagKey(sections::QUALIPROF, "CHECKCAVITY"
 inline const SettingKey MATTH = textKey(sections::QUALIPROF, "MATTH", "", 0);  // written only
 // In the calibration setup file: the service switch of the calibration menu.
 inline const SettingKey ISEICH = intKey(sections::QUALIPROF, "ISEICH", 0, 0, 9999, 0);
+// The codes "ISEICH" and "DEBUGOFF" must equal, in the home folder's configuration file. Read
+// only: never written, listed or shown (they are not in allSettingKeys).
+inline const SettingKey SERVICECODE = intKey(sections::QUALIPROF, "SERVICECODE", 4711);
+inline const SettingKey DEBUGCODE = intKey(sections::QUALIPROF, "DEBUGCODE", 1965);
 
 // ---- "QUALIPROFSTANDARD" ------------------------------------------------------------------
 inline const SettingKey REPORTSDIR = textKey(sections::QUALIPROFSTANDARD, "REPORTSDIR", "", 255);

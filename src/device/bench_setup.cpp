@@ -161,7 +161,7 @@ std::vector<BenchMode> buildModes() {
                  true,
                  SampleColour::White,
                  {num("height", "0.6", "mm", 0.01, 3, "bead height (CALH)"),
-                  num("width", "5.5", "mm", 0.5, 8, "bead width at half height (CALW)"), flank,
+                  num("width", "5.5", "mm", 0.5, 8, "bead width between its feet (CALW)"), flank,
                   offsetParam("bead centre from the frame centre"), tiltParam()}});
     m.push_back(
         {"calib-groove",
@@ -171,7 +171,7 @@ std::vector<BenchMode> buildModes() {
          SampleColour::White,
          {integer("groove", "2", 1, 3, "groove 1, 2 or 3 (CALD1..CALD3: 0.05, 0.5, 1.8 mm)"),
           num("depth", "", "mm", 0.005, 3, "groove depth (default: that of the groove)"),
-          num("width", "5.5", "mm", 0.5, 8, "groove width at half depth"), flank,
+          num("width", "5.5", "mm", 0.5, 8, "groove width at the surface"), flank,
           offsetParam("groove centre from the frame centre"), tiltParam()}});
     m.push_back({"verify-step",
                  "verification scale: one step of the step target",
@@ -180,7 +180,7 @@ std::vector<BenchMode> buildModes() {
                  SampleColour::White,
                  {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
                   num("height", "", "mm", 0.01, 3, "step height (default: that of the step)"),
-                  num("width", "5.5", "mm", 0.5, 8, "step width at half height"), flank,
+                  num("width", "5.5", "mm", 0.5, 8, "step width between its feet"), flank,
                   offsetParam("step centre from the frame centre"), tiltParam()}});
     m.push_back({"verify-groove",
                  "verification: groove of the target",
@@ -188,7 +188,7 @@ std::vector<BenchMode> buildModes() {
                  true,
                  SampleColour::White,
                  {num("depth", "0.53", "mm", 0.005, 3, "groove depth (TD)"),
-                  num("width", "5.5", "mm", 0.5, 8, "groove width at half depth"), flank,
+                  num("width", "5.5", "mm", 0.5, 8, "groove width at the surface"), flank,
                   offsetParam("groove centre from the frame centre"), tiltParam()}});
     return m;
 }
@@ -570,8 +570,10 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
         }
         case CR_BEAD: {
             TargetShape t;
-            t.widthMm = r.number("width", t.widthMm);
+            // The procedures take a target's width between its feet on the base line: the
+            // shape's width at half height lies one flank inside.
             t.flankMm = r.number("flank", t.flankMm);
+            t.widthMm = r.number("width", t.widthMm + t.flankMm) - t.flankMm;
             t.centreMm = centreMm + offset;
             if (mode->name == "calib-flat") {
                 t.heightMm = 0;
@@ -589,7 +591,8 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             } else {
                 t.heightMm = -r.number("depth");
             }
-            if (r.ok() && t.flankMm >= t.widthMm) r.fail("--flank must be less than --width");
+            if (r.ok() && 2 * t.flankMm >= t.widthMm + t.flankMm)
+                r.fail("--flank must be less than half of --width");
             s.sample.shape = t;
             break;
         }
@@ -621,6 +624,16 @@ QMap<QString, QString> benchDefaults(const TImgCalibration& cal,
         o << QString::number(v);
     d["offsets"] = o.join(',');
     return d;
+}
+
+double washboardDepthForWBE(double wbe) {
+    // The washboard analysis reads a pure 8 mm waviness of depth D as about a D + b D^2 (fitted
+    // to captures of 0.16 .. 0.47 mm on the bench at its calibration): the inverse of that.
+    constexpr double a = 0.6564, b = -0.117;
+    const double disc = a * a + 4 * b * wbe;
+    if (wbe <= 0) return 0;
+    if (disc <= 0) return -a / (2 * b);
+    return (-a + std::sqrt(disc)) / (2 * b);
 }
 
 QString benchHelp() {

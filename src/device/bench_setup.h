@@ -78,6 +78,10 @@ QMap<QString, QString> benchDefaults(const TImgCalibration& cal,
                                      const std::array<std::int32_t, 5>& offsets,
                                      std::int32_t trapez);
 
+// Peak-to-peak depth (mm) of an 8 mm washboard whose WBE reads `wbe` mm on a truly calibrated
+// instrument (the checks of the calibration's WBE table).
+double washboardDepthForWBE(double wbe);
+
 // The help text of the render command: modes, their parameters and the common parameters.
 QString benchHelp();
 

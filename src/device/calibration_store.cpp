@@ -130,6 +130,10 @@ void CalibrationStore::sound(const QString& name) {
     if (hooks.playSound) hooks.playSound(name);
 }
 
+QString CalibrationStore::setupFile() const {
+    return setupIniPath(home_);
+}
+
 double CalibrationStore::UnitsVal(double value) const {
     return units_ == 0 ? 0 : value * cal_.PixelPerInch / units_;
 }
@@ -286,8 +290,9 @@ void CalibrationStore::GetLUTNeg(const TCheckGrid& grid) {
     cal_.LUTYN.fill(0);
     for (int r = 1; r <= 5 && r < grid.rowCount(); ++r) {
         double ref = 0, act = 0;
+        // A row never measured is no correction (it would add its whole reference).
+        if (!GetValues(grid.cell(1, r), act) || act <= 0) continue;
         GetValues(grid.cell(0, r), ref);
-        GetValues(grid.cell(1, r), act);
         cal_.LUTXN[size_t(r)] = UnitsVal(act);
         cal_.LUTYN[size_t(r)] = UnitsVal(ref) - cal_.LUTXN[size_t(r)];
     }
@@ -298,8 +303,9 @@ void CalibrationStore::GetLUTWBE(const TCheckGrid& grid) {
     cal_.LUTYW.fill(0);
     for (int r = 1; r <= 3 && r < grid.rowCount(); ++r) {
         double ref = 0, act = 0;
+        // A row never measured is no correction (it would add its whole reference).
+        if (!GetValues(grid.cell(1, r), act) || act <= 0) continue;
         GetValues(grid.cell(0, r), ref);
-        GetValues(grid.cell(1, r), act);
         cal_.LUTXW[size_t(r)] = UnitsVal(act);
         cal_.LUTYW[size_t(r)] = UnitsVal(ref) - cal_.LUTXW[size_t(r)];
     }
@@ -396,7 +402,10 @@ void CalibrationStore::LoadIniBtnClick(const QString& chosenFile) {
 
 void CalibrationStore::SavebtnClick() {
     TImgCalibration& c = cal_;
-    c.top = std::max(0, 2 * (markerTop - previewTop));
+    // The half-size marker shows the band's top rounded down to an even row; only a marker
+    // moved since then sets it.
+    const std::int32_t markerRows = std::max(0, 2 * (markerTop - previewTop));
+    if (markerRows != std::max(0, c.top / 2 * 2)) c.top = markerRows;
     c.size = 2 * markerHeight;
     c.Shutter = ShutterIndex;
     c.Gain = GainEdit;

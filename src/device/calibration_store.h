@@ -111,6 +111,9 @@ class CalibrationStore {
     QString lastError;
 
     QString configFile() const { return cf_inifile_; }
+    QString homeDir() const { return home_; }
+    // The calibration setup file "QUALIPROFEICH.INI" of the home folder.
+    QString setupFile() const;
     const TImgCalibration& calibration() const { return cal_; }
 
     // ---- persistence operations ------------------------------------------------------------

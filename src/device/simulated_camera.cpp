@@ -36,6 +36,17 @@ void SimulatedCamera::followMode(TCREASETYPE mode) {
     setSample(name, chosen_.value(name));
 }
 
+void SimulatedCamera::offerTargets(const QMap<QString, QMap<QString, QString>>& nominal,
+                                   const QString& first) {
+    for (auto it = nominal.begin(); it != nominal.end(); ++it) {
+        QMap<QString, QString> v = chosen_.value(it.key());
+        for (auto p = it.value().begin(); p != it.value().end(); ++p)
+            v[p.key()] = p.value();
+        chosen_[it.key()] = v;
+    }
+    setSample(first, chosen_.value(first));
+}
+
 void SimulatedCamera::setScanPosition(int k) {
     k = std::clamp(k, 0, bench::kScanFrames - 1);
     if (k == position_) return;

@@ -53,6 +53,10 @@ class SimulatedCamera : public Camera {
     // Shows the sample of a measurement mode: the values last chosen for it, else its defaults.
     void followMode(TCREASETYPE mode);
     static QString benchModeFor(TCREASETYPE mode);
+    // A calibration or verification window opened: its targets take the nominal sizes the window
+    // reads (bench mode -> parameter values), and `first` is shown. The camera and the rest of
+    // the bench keep their own values: the bench never follows the calibration record.
+    void offerTargets(const QMap<QString, QMap<QString, QString>>& nominal, const QString& first);
 
     // Scan position 0..4 of a washboard or crease sample.
     void setScanPosition(int k);

@@ -120,12 +120,14 @@ QJsonObject features(const BenchSetup& s, const Place& p) {
     } else if (const auto* t = std::get_if<TargetShape>(&s.sample.shape)) {
         f["kind"] = t->heightMm > 0 ? "bead" : (t->heightMm < 0 ? "groove" : "flat");
         f["heightMm"] = t->heightMm;
-        f["widthMm"] = t->widthMm;
+        // The width between the feet, where the procedures measure it.
+        const double feet = t->widthMm + t->flankMm;
+        f["widthMm"] = feet;
         f["centre"] = p.point(t->centreMm);
-        f["leftBase"] = p.point(t->centreMm - t->widthMm / 2 - 1);
-        f["rightBase"] = p.point(t->centreMm + t->widthMm / 2 + 1);
+        f["leftBase"] = p.point(t->centreMm - feet / 2 - 1);
+        f["rightBase"] = p.point(t->centreMm + feet / 2 + 1);
         f["heightRows"] = round2(t->heightMm * cam.rowsPerMm());
-        f["widthPx"] = round2(t->widthMm * cam.colsPerMm());
+        f["widthPx"] = round2(feet * cam.colsPerMm());
     }
     return f;
 }

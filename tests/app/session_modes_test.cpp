@@ -7,6 +7,7 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/settings_keys.h"
 #include "fake_camera.h"
 #include "test_support.h"
 
@@ -325,7 +326,7 @@ TEST_F(SessionStartup, SettingsAreReadOnlyAtTheFirstActivation) {
     ASSERT_TRUE(f.writeText("QUALIPROF", "UNITS_mm", "2"));
     ASSERT_TRUE(f.writeText("QUALIPROF", "SERIAL", "12345"));
     IniFile(home.filePath("QUALIPROFEICH.INI"))
-        .writeInteger("QUALIPROF", "ISEICH", MeasurementSession::kServiceCode);
+        .writeInteger("QUALIPROF", "ISEICH", keys::SERVICECODE.intDefault);
     MeasurementSession s;
     start(s);
     EXPECT_EQ(s.Units, 1000.0);

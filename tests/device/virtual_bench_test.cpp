@@ -80,8 +80,9 @@ TEST(BenchGeometry, LineRowsFollowHeightsAtTheDepthFactorOfTheDefaultCalibration
 }
 
 TEST(BenchGeometry, ColumnsFollowThePixelScale) {
-    // A bead of 5.5 mm placed 1 mm right of the centre: its half-height crossings lie
-    // 5.5 * PPI / 25.4 columns apart, centred 1 mm * PPI / 25.4 right of column 640.
+    // A bead of 5.5 mm between its feet (flank 0.05 mm) placed 1 mm right of the centre: its
+    // half-height crossings lie 5.45 * PPI / 25.4 columns apart, centred 1 mm * PPI / 25.4
+    // right of column 640.
     for (const char* ppi : {"3600", "2400"}) {
         SCOPED_TRACE(ppi);
         const BenchSetup s = setupFor("calib-bead", {{"offset", "1"}, {"ppi", ppi}});
@@ -95,7 +96,7 @@ TEST(BenchGeometry, ColumnsFollowThePixelScale) {
             if (rows[c - 1] <= half && rows[c] > half)
                 right = c - 1 + (half - rows[c - 1]) / (rows[c] - rows[c - 1]);
         }
-        EXPECT_NEAR(right - left, 5.5 * cols, 1.5);
+        EXPECT_NEAR(right - left, 5.45 * cols, 1.5);
         EXPECT_NEAR((left + right) / 2, 640 + 1 * cols, 1.0);
     }
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include "app/cli/calibration_json.h"
 #include "app/cli/cli.h"
 #include "core/config_files.h"
 #include "device/calibration_store.h"
@@ -35,14 +36,6 @@ QString iniFileProblem(const QString& path) {
     if (head.contains('\0') || !section)
         return QStringLiteral("%1 is not a configuration (INI) file").arg(path);
     return QString();
-}
-
-template <size_t N>
-QJsonArray table(const std::array<double, N>& t) {
-    QJsonArray a;
-    for (double v : t)
-        a.append(v);
-    return a;
 }
 
 int runCalibration(const QStringList& args) {
@@ -75,41 +68,7 @@ int runCalibration(const QStringList& args) {
     CalibrationStore store(c, HomeDir, cf_inifile, Units);
     store.LoadCal(cf_inifile);
 
-    QJsonObject o;
-    o["top"] = c.top;
-    o["size"] = c.size;
-    o["Shutter"] = c.Shutter;
-    o["Gain"] = c.Gain;
-    o["Mirror"] = c.Mirror;
-    o["Flip"] = c.Flip;
-    o["PixelPerInch"] = c.PixelPerInch;
-    o["angle"] = c.angle;
-    o["ZFaktor"] = c.ZFaktor;
-    o["ZPFaktor"] = c.ZPFaktor;
-    o["ZN2Faktor"] = double(c.ZN2Faktor);
-    o["ZNFaktor"] = double(c.ZNFaktor);
-    o["ZNOffset"] = double(c.ZNOffset);
-    o["ZSlope"] = c.ZSlope;
-    o["ZNSlope"] = c.ZNSlope;
-    o["XSlope"] = c.XSlope;
-    o["Trapez"] = c.Trapez;
-    o["ROLLSLOPE"] = c.ROLLSLOPE;
-    o["CorrTop"] = c.CorrTop;
-    o["SHGRAYT"] = c.SHGRAYT;
-    o["SHBLACKT"] = c.SHBLACKT;
-    o["SHGRAY"] = c.SHGRAY;
-    o["SHDKGRAY"] = c.SHDKGRAY;
-    o["SHBLACK"] = c.SHBLACK;
-    o["TOOLCAL"] = c.TOOLCAL;
-    o["LUTX"] = table(c.LUTX);
-    o["LUTY"] = table(c.LUTY);
-    o["LUTXN"] = table(c.LUTXN);
-    o["LUTYN"] = table(c.LUTYN);
-    o["LUTXW"] = table(c.LUTXW);
-    o["LUTYW"] = table(c.LUTYW);
-    o["serial"] = store.SNEdit;
-    o["brand"] = store.BrandIndex;
-    printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    printLine(QJsonDocument(calibrationRecordJson(c, store)).toJson(QJsonDocument::Compact));
     return 0;
 }
 

@@ -97,6 +97,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     buildReferenceWindow();
     buildAuxWindows();
     buildRollWindows();
+    buildCalibrationWindows();
     InitGridLabels();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
@@ -181,10 +182,6 @@ void TFrmMain::buildMenus() {
     Info1 = Help1->addAction(tr("&Info"));
     Manual1 = Help1->addAction(tr("&Manual"));
     RollManual1 = Help1->addAction(tr("ROLL Manual"));
-
-    // Commands whose windows are not part of this program version yet.
-    for (QAction* a : {Calibrate1, Verify1, VerifyScale1})
-        a->setEnabled(false);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
     connect(SaveImage1, &QAction::triggered, this, [this] { session_.SavebtnClick(); });

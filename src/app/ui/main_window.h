@@ -223,6 +223,9 @@ class TFrmMain : public QMainWindow {
     void buildMenus();
     void buildSettingsDialog();
     void buildAuxWindows();
+    // The calibration and verification windows and their menu commands
+    // (main_window_calibration.cpp).
+    void buildCalibrationWindows();
     QImage brandLogoImage() const;
     void buildToolBar();
     void buildCentral();

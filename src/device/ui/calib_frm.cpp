@@ -1,0 +1,441 @@
+#include "device/ui/calib_frm.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "device/camera.h"
+
+namespace qp {
+
+namespace {
+QLabel* valueLabel(QWidget* parent, int minWidth = 70) {
+    auto* l = new QLabel(parent);
+    l->setMinimumWidth(minWidth);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+void setText(QLabel* l, const QString& t) {
+    if (l->text() != t) l->setText(t);
+}
+void setEdit(QLineEdit* e, const QString& t) {
+    if (!e->hasFocus() && e->text() != t) e->setText(t);
+}
+QTableWidget* gridWidget(int cols, int rows, QWidget* parent) {
+    auto* t = new QTableWidget(rows, cols, parent);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t->setFixedHeight(rows * 26 + 4);
+    return t;
+}
+}  // namespace
+
+CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* parent)
+    : QDialog(parent), f_(engine), dialogs_(std::move(dialogs)) {
+    setWindowTitle(tr("Calibration"));
+    build();
+    refresh();
+}
+
+void CalibFrmWindow::build() {
+    CalibrationStore& st = f_.store();
+    auto* root = new QHBoxLayout(this);
+
+    // Left: the live image with the band marker and its slider, the last capture below.
+    auto* left = new QVBoxLayout;
+    auto* imgRow = new QHBoxLayout;
+    CALImg = new PictureLabel(640, 512, this);
+    SelImgSection = new QSlider(Qt::Vertical, this);
+    SelImgSection->setRange(0, 511);
+    SelImgSection->setInvertedAppearance(true);
+    SelImgSection->setFixedHeight(512);
+    imgRow->addWidget(CALImg);
+    imgRow->addWidget(SelImgSection);
+    left->addLayout(imgRow);
+    CapImg = new PictureLabel(640, 200, this);
+    left->addWidget(CapImg);
+    left->addStretch();
+    root->addLayout(left);
+    connect(SelImgSection, &QSlider::valueChanged, this, [this](int v) {
+        if (!refreshing_) f_.SelImgSectionChange(v);
+    });
+
+    // Right: the top panel and the pages.
+    auto* right = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(tr("Serial:"), this));
+    SNEdit = new QLineEdit(this);
+    SNEdit->setMaximumWidth(90);
+    top->addWidget(SNEdit);
+    auto* plus = new QPushButton("+", this);
+    plus->setFixedWidth(28);
+    top->addWidget(plus);
+    auto* loadIni = new QPushButton(tr("Load.INI"), this);
+    auto* newBtn = new QPushButton(tr("New"), this);
+    top->addWidget(loadIni);
+    top->addWidget(newBtn);
+    auto* brandBox = new QGroupBox(this);
+    auto* brandGrid = new QGridLayout(brandBox);
+    auto* brands = new QButtonGroup(this);
+    const char* brandNames[5] = {"QUALIPROF", "Brand 2", "Brand 3", "Brand 4", "NONE"};
+    for (int i = 0; i < 5; ++i) {
+        brand_[i] = new QRadioButton(tr(brandNames[i]), brandBox);
+        brands->addButton(brand_[i], i);
+        brandGrid->addWidget(brand_[i], i / 2, i % 2);
+    }
+    top->addWidget(brandBox);
+    auto* save = new QPushButton(tr("Save"), this);
+    auto* report = new QPushButton(tr("Report"), this);
+    report->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    top->addWidget(save);
+    top->addWidget(report);
+    top->addWidget(cancel);
+    right->addLayout(top);
+
+    pages_ = new QTabWidget(this);
+    pages_->addTab(buildCalibratePage(), tr("Calibrate"));
+    pages_->addTab(buildVerifyPage(), tr("Verify"));
+    ReportWebBrowser = new ReportViewer(this);
+    pages_->addTab(ReportWebBrowser, tr("Report"));
+    right->addWidget(pages_, 1);
+    root->addLayout(right, 1);
+
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!refreshing_) f_.page = CalibPage(i);
+    });
+    connect(SNEdit, &QLineEdit::editingFinished, this, [this, &st] { st.SNEdit = SNEdit->text(); });
+    connect(plus, &QPushButton::clicked, this, [this, &st] {
+        st.SNEdit = SNEdit->text();
+        st.NextSNbtnClick();
+        refresh();
+    });
+    connect(loadIni, &QPushButton::clicked, this, [this, &st] {
+        const QString file = dialogs_.openIni ? dialogs_.openIni(st.loadIniFolder()) : QString();
+        st.LoadIniBtnClick(file);
+        refresh();
+    });
+    connect(newBtn, &QPushButton::clicked, this, [this] { f_.NewbtnClick(); });
+    connect(brands, &QButtonGroup::idClicked, this, [&st](int id) { st.BrandIndex = id; });
+    connect(save, &QPushButton::clicked, this, [this, &st] {
+        readEdits();
+        st.SavebtnClick();
+        refresh();
+    });
+    connect(report, &QPushButton::clicked, this, [this] {
+        readEdits();
+        f_.CreatePDFbtnClick();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this, &st] {
+        // Cancel reloads the stored calibration: what was not saved is dropped.
+        st.DeletebtnClick();
+        reject();
+    });
+}
+
+QWidget* CalibFrmWindow::buildCalibratePage() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+
+    auto* camera = new QGroupBox(tr("Camera"), page);
+    auto* cg = new QGridLayout(camera);
+    auto* refreshBtn = new QPushButton(tr("Refresh"), camera);
+    auto* max = new QPushButton(tr("Max"), camera);
+    ShutterCombo = new QComboBox(camera);
+    for (const char* t : ShutterListTexts())
+        ShutterCombo->addItem(QString::fromLatin1(t).trimmed());
+    GainEdit = new QSpinBox(camera);
+    GainEdit->setRange(0, kMaxGain);
+    Mirror = new QCheckBox(tr("Mirror"), camera);
+    Flip = new QCheckBox(tr("Flip"), camera);
+    BRLabel = valueLabel(camera, 50);
+    cg->addWidget(refreshBtn, 0, 0);
+    cg->addWidget(max, 0, 1);
+    cg->addWidget(ShutterCombo, 0, 2);
+    cg->addWidget(GainEdit, 0, 3);
+    cg->addWidget(new QLabel("40<G<120", camera), 0, 4);
+    cg->addWidget(Mirror, 1, 0);
+    cg->addWidget(Flip, 1, 1);
+    cg->addWidget(new QLabel(tr("Brightness:"), camera), 1, 2);
+    cg->addWidget(BRLabel, 1, 3);
+    v->addWidget(camera);
+
+    auto* bright = new QGroupBox(tr("Brightness calibration"), page);
+    auto* bg = new QGridLayout(bright);
+    SampleTop = valueLabel(bright);
+    BRLabel2 = valueLabel(bright);
+    BRRefLabel = valueLabel(bright);
+    HorizLabel = valueLabel(bright, 140);
+    BRImage = new PictureLabel(160, 128, bright);
+    BRTolShape = new ShapeLamp(bright);
+    bg->addWidget(new QLabel(tr("Frame Top:"), bright), 0, 0);
+    bg->addWidget(SampleTop, 0, 1);
+    bg->addWidget(new QLabel(tr("Brightness:"), bright), 1, 0);
+    bg->addWidget(BRLabel2, 1, 1);
+    bg->addWidget(BRRefLabel, 1, 2);
+    bg->addWidget(new QLabel(tr("Horizontal:"), bright), 2, 0);
+    bg->addWidget(HorizLabel, 2, 1, 1, 2);
+    bg->addWidget(BRImage, 0, 3, 3, 1);
+    bg->addWidget(BRTolShape, 0, 4);
+    v->addWidget(bright);
+
+    auto* beadRow = new QHBoxLayout;
+    auto* beadCapture = new QPushButton(tr("Capture bead"), page);
+    Memo1 = new QPlainTextEdit(page);
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(90);
+    auto* beadCol = new QVBoxLayout;
+    beadCol->addWidget(beadCapture);
+    beadCol->addWidget(Memo1);
+    beadRow->addLayout(beadCol);
+    auto* dims = new QGroupBox(tr("Dimensions "), page);
+    auto* dg = new QGridLayout(dims);
+    BHeight = valueLabel(dims);
+    BWidth = valueLabel(dims);
+    CalHEdit = new QLineEdit(dims);
+    CALWEdit = new QLineEdit(dims);
+    PPIRes = valueLabel(dims);
+    ZFactorRes = valueLabel(dims);
+    ZPFaktorRes = valueLabel(dims);
+    BeadImage = new PictureLabel(160, 100, dims);
+    DimShape = new ShapeLamp(dims);
+    CountHLabel = valueLabel(dims, 30);
+    dg->addWidget(new QLabel(tr("height:"), dims), 0, 0);
+    dg->addWidget(BHeight, 0, 1);
+    dg->addWidget(CalHEdit, 0, 2);
+    dg->addWidget(new QLabel(tr("width:"), dims), 1, 0);
+    dg->addWidget(BWidth, 1, 1);
+    dg->addWidget(CALWEdit, 1, 2);
+    dg->addWidget(new QLabel(tr("PPI:"), dims), 2, 0);
+    dg->addWidget(PPIRes, 2, 1);
+    dg->addWidget(new QLabel(tr("Z-Factor:"), dims), 3, 0);
+    dg->addWidget(ZFactorRes, 3, 1);
+    dg->addWidget(ZPFaktorRes, 3, 2);
+    dg->addWidget(BeadImage, 0, 3, 4, 1);
+    dg->addWidget(DimShape, 0, 4);
+    dg->addWidget(CountHLabel, 1, 4);
+    beadRow->addWidget(dims, 1);
+    v->addLayout(beadRow);
+
+    auto* grooveRow = new QHBoxLayout;
+    auto* grooveCapture = new QPushButton(tr("Capture groove"), page);
+    grooveRow->addWidget(grooveCapture, 0, Qt::AlignTop);
+    auto* depths = new QGroupBox(tr("Dimensions "), page);
+    auto* gg = new QGridLayout(depths);
+    for (int k = 0; k < 3; ++k) {
+        BDepth[k] = valueLabel(depths);
+        CALDEdit[k] = new QLineEdit(depths);
+        CreaseImage[k] = new PictureLabel(160, k == 2 ? 54 : 50, depths);
+        gg->addWidget(new QLabel(tr("depth:"), depths), k, 0);
+        gg->addWidget(BDepth[k], k, 1);
+        gg->addWidget(CALDEdit[k], k, 2);
+        gg->addWidget(CreaseImage[k], k, 3);
+    }
+    ZN2FaktorRes = valueLabel(depths, 90);
+    ZNFaktorRes = valueLabel(depths, 90);
+    ZNOffsetRes = valueLabel(depths);
+    DepthShape = new ShapeLamp(depths);
+    CountDLabel = valueLabel(depths, 50);
+    gg->addWidget(new QLabel(tr("ZN-ZP:"), depths), 3, 0);
+    gg->addWidget(ZN2FaktorRes, 3, 1);
+    gg->addWidget(ZNFaktorRes, 3, 2);
+    gg->addWidget(ZNOffsetRes, 3, 3);
+    gg->addWidget(DepthShape, 0, 4);
+    gg->addWidget(CountDLabel, 1, 4);
+    grooveRow->addWidget(depths, 1);
+    v->addLayout(grooveRow);
+    v->addStretch();
+
+    connect(refreshBtn, &QPushButton::clicked, this, [this] { f_.RefreshBtnClick(); });
+    connect(max, &QPushButton::clicked, this, [this] { f_.MaxBtnClick(); });
+    connect(ShutterCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!refreshing_) f_.ShutterComboChange(i);
+    });
+    connect(GainEdit, &QSpinBox::valueChanged, this, [this](int g) {
+        if (!refreshing_) f_.GainEditChange(g);
+    });
+    connect(Mirror, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) f_.MirrorClick(on);
+    });
+    connect(Flip, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) f_.FlipClick(on);
+    });
+    for (QPushButton* b : {beadCapture, grooveCapture})
+        connect(b, &QPushButton::clicked, this, [this] {
+            readEdits();
+            f_.CapturebtnClick();
+        });
+    for (QLineEdit* e : {CalHEdit, CALWEdit, CALDEdit[0], CALDEdit[1], CALDEdit[2]})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            readEdits();
+            f_.SetCalEllipse();
+        });
+    return page;
+}
+
+QWidget* CalibFrmWindow::buildVerifyPage() {
+    CalibrationStore& st = f_.store();
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* buttons = new QHBoxLayout;
+    auto* refreshBtn = new QPushButton(tr("Refresh"), page);
+    auto* clear = new QPushButton(tr("Clear Graph and Tables - reload references"), page);
+    auto* saveTxt = new QPushButton(tr("Save Tables to Text File ...LIN.TXT"), page);
+    auto* loadLut = new QPushButton(tr("Load LUTs from INI file"), page);
+    auto* clearAll = new QPushButton(tr("Clear ALL LUTs from both INI files"), page);
+    for (QPushButton* b : {refreshBtn, clear, saveTxt, loadLut, clearAll})
+        buttons->addWidget(b);
+    v->addLayout(buttons);
+
+    Chart1 = new CheckChart(tr("Depth"), Qt::red, tr("Depth Diff"), QColor(200, 0, 0), {0, 5, 0.5},
+                            {0, 8, 1}, {-0.3, 3, 0.05}, page);
+    Chart1->setMinimumHeight(300);
+    v->addWidget(Chart1, 1);
+
+    auto* lut = new QGroupBox(tr("LUT-Check"), page);
+    auto* lg = new QGridLayout(lut);
+    auto* depthMode = new QPushButton(tr("Set Depth Measurement Mode"), lut);
+    auto* clearDepth = new QPushButton(tr("Clear DEPTH LUT"), lut);
+    SaveLUTbtn = new QPushButton(tr("Save DEPTH LUT"), lut);
+    SaveAllLut = new QCheckBox(tr("SaveALL"), lut);
+    VeryGridNeg = gridWidget(3, 6, lut);
+    auto* wbeMode = new QPushButton(tr("Set WBE Measurement Mode"), lut);
+    WBECountLabel = valueLabel(lut, 40);
+    auto* clearWbe = new QPushButton(tr("Clear WBE LUT"), lut);
+    SaveWBELUTbtn = new QPushButton(tr("Save WBE LUT"), lut);
+    SaveAllWBE = new QCheckBox(tr("SaveALL"), lut);
+    WBEGRID = gridWidget(3, 4, lut);
+    lg->addWidget(depthMode, 0, 0);
+    lg->addWidget(clearDepth, 0, 1);
+    lg->addWidget(SaveLUTbtn, 0, 2);
+    lg->addWidget(SaveAllLut, 0, 3);
+    lg->addWidget(VeryGridNeg, 1, 0, 1, 4);
+    lg->addWidget(wbeMode, 0, 4);
+    lg->addWidget(WBECountLabel, 0, 5);
+    lg->addWidget(clearWbe, 0, 6);
+    lg->addWidget(SaveWBELUTbtn, 0, 7);
+    lg->addWidget(SaveAllWBE, 0, 8);
+    lg->addWidget(WBEGRID, 1, 4, 1, 5, Qt::AlignTop);
+    v->addWidget(lut);
+
+    connect(refreshBtn, &QPushButton::clicked, this, [this] { f_.RefreshBtnClick(); });
+    connect(clear, &QPushButton::clicked, this, [this] { f_.ClearGraphbtnClick(); });
+    connect(saveTxt, &QPushButton::clicked, this, [this] { f_.SaveVerybtnClick(); });
+    connect(loadLut, &QPushButton::clicked, this, [this, &st] {
+        st.LoadLUTbtnClick();
+        refresh();
+    });
+    connect(clearAll, &QPushButton::clicked, this, [this, &st] {
+        st.ClearLUTBtnClick();
+        refresh();
+    });
+    connect(depthMode, &QPushButton::clicked, this, [this] { f_.CreasebtnClick(); });
+    connect(wbeMode, &QPushButton::clicked, this, [this] { f_.WashboardbtnClick(); });
+    connect(clearDepth, &QPushButton::clicked, this, [this, &st] {
+        st.ClearLUTNClick();
+        f_.DepthSeries.clear();
+        f_.DepthDiffSeries.clear();
+        refresh();
+    });
+    connect(clearWbe, &QPushButton::clicked, this, [this, &st] {
+        st.ClearLUTWClick();
+        refresh();
+    });
+    connect(SaveAllLut, &QCheckBox::toggled, this, [&st](bool on) { st.SaveAllLut = on; });
+    connect(SaveAllWBE, &QCheckBox::toggled, this, [&st](bool on) { st.SaveAllWBE = on; });
+    connect(SaveLUTbtn, &QPushButton::clicked, this, [this, &st] {
+        const QString serial = st.SaveAllLut && dialogs_.askSerial ? dialogs_.askSerial() : "";
+        st.SaveLUTbtnClick(serial);
+        f_.DepthSeries.clear();
+        f_.DepthDiffSeries.clear();
+        refresh();
+    });
+    connect(SaveWBELUTbtn, &QPushButton::clicked, this, [this, &st] {
+        const QString serial = st.SaveAllWBE && dialogs_.askSerial ? dialogs_.askSerial() : "";
+        st.SaveWBELUTbtnClick(serial);
+        refresh();
+    });
+    return page;
+}
+
+void CalibFrmWindow::readEdits() {
+    f_.CalHEdit = CalHEdit->text();
+    f_.CALWEdit = CALWEdit->text();
+    f_.CALDEdit1 = CALDEdit[0]->text();
+    f_.CALDEdit2 = CALDEdit[1]->text();
+    f_.CALDEdit3 = CALDEdit[2]->text();
+    f_.store().SNEdit = SNEdit->text();
+}
+
+void CalibFrmWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    refresh();
+}
+
+void CalibFrmWindow::refresh() {
+    refreshing_ = true;
+    CalibrationStore& st = f_.store();
+    CALImg->setImage(f_.CALImg);
+    CapImg->setImage(f_.CapImg);
+    if (SelImgSection->value() != st.sliderPos) SelImgSection->setValue(st.sliderPos);
+    setEdit(SNEdit, st.SNEdit);
+    if (st.BrandIndex >= 0 && st.BrandIndex < 5) brand_[st.BrandIndex]->setChecked(true);
+    if (pages_->currentIndex() != int(f_.page)) pages_->setCurrentIndex(int(f_.page));
+
+    if (ShutterCombo->currentIndex() != st.ShutterIndex)
+        ShutterCombo->setCurrentIndex(st.ShutterIndex);
+    if (GainEdit->value() != st.GainEdit) GainEdit->setValue(st.GainEdit);
+    Mirror->setChecked(st.MirrorCheck);
+    Flip->setChecked(st.FlipCheck);
+    setText(BRLabel, f_.BRLabel);
+    setText(SampleTop, f_.SampleTop);
+    setText(BRLabel2, f_.BRLabel2);
+    setText(BRRefLabel, f_.BRRefLabel);
+    setText(HorizLabel, f_.HorizLabel);
+    BRImage->setImage(f_.BRImage);
+    BRTolShape->setState(f_.BRTolShape);
+    const QString memo = f_.Memo1.join('\n');
+    if (Memo1->toPlainText() != memo) Memo1->setPlainText(memo);
+    setText(BHeight, f_.BHeight);
+    setText(BWidth, f_.BWidth);
+    setEdit(CalHEdit, f_.CalHEdit);
+    setEdit(CALWEdit, f_.CALWEdit);
+    setText(PPIRes, f_.PPIRes);
+    setText(ZFactorRes, f_.ZFactorRes);
+    setText(ZPFaktorRes, f_.ZPFaktorRes);
+    BeadImage->setImage(f_.BeadImage);
+    DimShape->setState(f_.DimShape);
+    setText(CountHLabel, f_.CountHLabel);
+    const QString* bd[3] = {&f_.BDepth1, &f_.BDepth2, &f_.BDepth3};
+    const QString* ed[3] = {&f_.CALDEdit1, &f_.CALDEdit2, &f_.CALDEdit3};
+    const QImage* ci[3] = {&f_.CreaseImage1, &f_.CreaseImage2, &f_.CreaseImage3};
+    for (int k = 0; k < 3; ++k) {
+        setText(BDepth[k], *bd[k]);
+        setEdit(CALDEdit[k], *ed[k]);
+        CreaseImage[k]->setImage(*ci[k]);
+    }
+    setText(ZN2FaktorRes, f_.ZN2FaktorRes);
+    setText(ZNFaktorRes, f_.ZNFaktorRes);
+    setText(ZNOffsetRes, f_.ZNOffsetRes);
+    DepthShape->setState(f_.DepthShape);
+    setText(CountDLabel, f_.CountDLabel);
+
+    Chart1->setPoints(f_.DepthSeries, f_.DepthDiffSeries);
+    fillTable(VeryGridNeg, 3, 6, [&](int c, int r) { return st.VeryGridNeg.cell(c, r); });
+    fillTable(WBEGRID, 3, 4, [&](int c, int r) { return st.WBEGRID.cell(c, r); });
+    WBEGRID->setCurrentCell(st.WBEGRID.selectedRow, 1);
+    setText(WBECountLabel, f_.WBECountLabel);
+    SaveLUTbtn->setEnabled(st.SaveLUTbtnEnabled);
+    SaveWBELUTbtn->setEnabled(st.SaveWBELUTbtnEnabled);
+    ReportWebBrowser->showFile(f_.reportFile);
+    refreshing_ = false;
+}
+
+}  // namespace qp

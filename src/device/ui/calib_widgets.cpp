@@ -1,0 +1,131 @@
+#include "device/ui/calib_widgets.h"
+
+#include <QChart>
+#include <QPainter>
+#include <QScatterSeries>
+#include <algorithm>
+#include <cmath>
+
+namespace qp {
+
+ShapeLamp::ShapeLamp(QWidget* parent) : QWidget(parent) {
+    setFixedSize(26, 26);
+}
+
+void ShapeLamp::setState(TShapeState s) {
+    if (s == state_) return;
+    state_ = s;
+    update();
+}
+
+void ShapeLamp::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = state_ == TShapeState::Green ? QColor(0, 200, 0)
+                        : state_ == TShapeState::Red ? QColor(230, 0, 0)
+                                                     : QColor(255, 255, 255);
+    p.setBrush(fill);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+}
+
+PictureLabel::PictureLabel(int w, int h, QWidget* parent) : QLabel(parent) {
+    setFixedSize(w, h);
+    setFrameShape(QFrame::Box);
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet("background: black;");
+}
+
+void PictureLabel::setImage(const QImage& img) {
+    if (img.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(
+        QPixmap::fromImage(img).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+namespace {
+void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pts, bool useX) {
+    double lo = r.min, hi = r.max;
+    for (const QPointF& p : pts) {
+        const double v = useX ? p.x() : p.y();
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    // Whole steps beyond the points, so none sits on the frame.
+    lo = r.step * std::floor(lo / r.step - 1e-9);
+    hi = r.step * std::ceil(hi / r.step + 1e-9);
+    a->setRange(lo, hi);
+    const int ticks = int(std::round((hi - lo) / r.step)) + 1;
+    a->setTickCount(std::clamp(ticks, 2, 21));
+}
+}  // namespace
+
+CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QString& second,
+                       const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent)
+    : QChartView(parent), xr_(x), x2r_(x2), yr_(y) {
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    first_ = new QLineSeries;
+    first_->setName(first);
+    first_->setColor(firstColour);
+    first_->setPointsVisible(true);
+    second_ = new QLineSeries;
+    second_->setName(second);
+    second_->setColor(secondColour);
+    second_->setPointsVisible(true);
+    chart->addSeries(first_);
+    chart->addSeries(second_);
+    x_ = new QValueAxis;
+    x2_ = new QValueAxis;
+    y_ = new QValueAxis;
+    chart->addAxis(x_, Qt::AlignBottom);
+    chart->addAxis(x2_, Qt::AlignTop);
+    chart->addAxis(y_, Qt::AlignLeft);
+    first_->attachAxis(x_);
+    first_->attachAxis(y_);
+    second_->attachAxis(x2_);
+    second_->attachAxis(y_);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setPoints({}, {});
+}
+
+void CheckChart::setPoints(const QList<QPointF>& first, const QList<QPointF>& second) {
+    first_->replace(first);
+    second_->replace(second);
+    fitAxis(x_, xr_, first, true);
+    fitAxis(x2_, x2r_, second, true);
+    fitAxis(y_, yr_, first + second, false);
+}
+
+ReportViewer::ReportViewer(QWidget* parent) : QPdfView(parent) {
+    setDocument(&doc_);
+    setPageMode(QPdfView::PageMode::MultiPage);
+    setZoomMode(QPdfView::ZoomMode::FitToWidth);
+}
+
+void ReportViewer::showFile(const QString& path) {
+    if (path == file_) return;
+    file_ = path;
+    doc_.close();
+    if (!path.isEmpty()) doc_.load(path);
+}
+
+void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(int, int)>& cell) {
+    t->setColumnCount(cols);
+    t->setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            QTableWidgetItem* it = t->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                t->setItem(r, c, it);
+            }
+            const QString text = cell(c, r);
+            if (it->text() != text) it->setText(text);
+        }
+}
+
+}  // namespace qp

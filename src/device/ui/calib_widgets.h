@@ -1,0 +1,83 @@
+#pragma once
+// Small pieces the calibration and verification windows share: the status shape, a picture
+// label, the chart of measured against reference values and the report viewer.
+
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QList>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointF>
+#include <QTableWidget>
+#include <QValueAxis>
+
+#include "device/calibration_procedure.h"
+
+namespace qp {
+
+// A status shape: white (not done), green (within tolerance), red (outside).
+class ShapeLamp : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ShapeLamp(QWidget* parent = nullptr);
+    void setState(TShapeState s);
+    TShapeState state() const { return state_; }
+    QSize sizeHint() const override { return {26, 26}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    TShapeState state_ = TShapeState::White;
+};
+
+// A fixed-size picture.
+class PictureLabel : public QLabel {
+    Q_OBJECT
+  public:
+    PictureLabel(int w, int h, QWidget* parent = nullptr);
+    void setImage(const QImage& img);
+};
+
+// A chart of two series against one value axis; the axes fit the points (their nominal ranges
+// when empty), so no point lies outside.
+class CheckChart : public QChartView {
+    Q_OBJECT
+  public:
+    struct Range {
+        double min, max, step;
+    };
+    // `bars`: the second series is drawn as bars against its own (top) axis.
+    CheckChart(const QString& first, const QColor& firstColour, const QString& second,
+               const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent = nullptr);
+    void setPoints(const QList<QPointF>& first, const QList<QPointF>& second);
+    QLineSeries* firstSeries() const { return first_; }
+    QLineSeries* secondSeries() const { return second_; }
+
+  private:
+    QLineSeries* first_;
+    QLineSeries* second_;
+    QValueAxis* x_;
+    QValueAxis* x2_;
+    QValueAxis* y_;
+    Range xr_, x2r_, yr_;
+};
+
+// The embedded viewer of a report file; an empty path clears it.
+class ReportViewer : public QPdfView {
+    Q_OBJECT
+  public:
+    explicit ReportViewer(QWidget* parent = nullptr);
+    void showFile(const QString& path);
+    QString file() const { return file_; }
+
+  private:
+    QPdfDocument doc_;
+    QString file_;
+};
+
+// Shows the texts of a check grid (read only but for the rows the user may type in).
+void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(int, int)>& cell);
+
+}  // namespace qp
