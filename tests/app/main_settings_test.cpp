@@ -62,14 +62,14 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirFallbacks) {
                  dir.filePath("reports").toUtf8() + "\r\n");
     ReadMainSettings(s);
     EXPECT_FALSE(s.OutputFilename);
-    EXPECT_FALSE(s.HistOn);  // only exactly 1 is on
-    EXPECT_EQ(s.digits, 5);
+    EXPECT_FALSE(s.HistOn);                  // only exactly 1 is on
+    EXPECT_EQ(s.digits, 2);                  // out of range: the widest decimals, as 5 formatted
     EXPECT_EQ(s.Sprache, "Deutsch-Langer");  // 14 characters
     EXPECT_EQ(s.ReportsDirname, dir.filePath("reports"));
     const TSettingsChoice c = SettingsForDialog(s);
     EXPECT_TRUE(c.outputHeader);
     EXPECT_EQ(c.rollAlg, 3);
-    EXPECT_EQ(c.digits, 5);
+    EXPECT_EQ(c.digits, 2);
 
     writeAll(s.cf_inifile,
              "[QUALIPROFSTANDARD]\r\nREPORTSDIR=" + dir.filePath("gone").toUtf8() + "\r\n");

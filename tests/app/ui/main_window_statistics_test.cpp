@@ -16,6 +16,7 @@
 #include "app/ui/main_window.h"
 #include "core/sample_image.h"
 #include "results/ui/grid_table_widget.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -57,7 +58,8 @@ class MainWindowStatistics : public ::testing::Test {
         w->setPrompts(&prompts);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->session().FirstActivate; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
     }
     void TearDown() override {
         w.reset();
