@@ -325,6 +325,7 @@ QWidget* TFrmMain::buildFlutePage() {
     auto* grids = new QVBoxLayout();
     SFGrid = makeGrid(page, "SFGrid", 2, 4, true, 165);
     SFStat = new GridTableWidget(page, "SFStat", 4, 4);
+    SFStat->setWrappedHeaderRow(36);
     grids->addWidget(SFGrid);
     grids->addWidget(SFStat);
     grids->addWidget(statButtonRow(ResultPage::SingleFace));
@@ -385,6 +386,7 @@ QWidget* TFrmMain::buildCreasePage() {
     stdRow->addWidget(StandardList, 1);
     right->addLayout(stdRow);
     SetupStat = new GridTableWidget(page, "SetupStat", 4, 6);
+    SetupStat->setWrappedHeaderRow(36);
     right->addWidget(SetupStat);
     right->addStretch(1);
     row->addLayout(right, 3);
@@ -397,6 +399,7 @@ QWidget* TFrmMain::buildRollPage() {
     auto* grids = new QVBoxLayout();
     RollGrid = makeGrid(page, "RollGrid", 2, 4, true, 165);
     RollStat = new GridTableWidget(page, "RollStat", 4, 4);
+    RollStat->setWrappedHeaderRow(36);
     grids->addWidget(RollGrid);
     grids->addWidget(RollStat);
     grids->addWidget(statButtonRow(ResultPage::CorrugatedRoll));
