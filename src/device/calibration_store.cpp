@@ -146,8 +146,9 @@ void CalibrationStore::LoadCal(const QString& file) {
     c.size = readInt(ini, SIZE);
     c.Shutter = readInt(ini, SHUTTER);
     c.Gain = readInt(ini, GAIN);
-    c.Mirror = readInt(ini, MIRROR) != 0;
-    c.Flip = readInt(ini, FLIP) != 0;
+    // Any non-zero value switches these on, as the stored files have always been read.
+    c.Mirror = ini.readInteger(MIRROR.section, MIRROR.key, 0) != 0;
+    c.Flip = ini.readInteger(FLIP.section, FLIP.key, 0) != 0;
     c.PixelPerInch = readInt(ini, PixelPerInch);
     c.angle = readInt(ini, ANGLE) / 100.0;
     c.ZFaktor = readInt(ini, ZFaktor) / 1000.0;

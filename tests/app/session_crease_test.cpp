@@ -92,8 +92,13 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
 }
 
 TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {
-    s.stats.StatActive = true;
     const auto added = [&] { return s.stats.StatCount; };
+    // A load presses the crease button, which switches the series off: the series is switched
+    // on afterwards and the loaded scan analysed again, as a capture with "+" down would be.
+    const auto analyseWithSeriesOn = [&] {
+        s.stats.StatActive = true;
+        s.AnalyzeCrease(s.LongLine, s.scan.L, s.scan.m, s.scan.c);
+    };
     QImage black(3000, 830, QImage::Format_BGR888);
     black.fill(Qt::black);
     WriteModeMarker(black, CR_CREASE);
@@ -110,9 +115,12 @@ TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {
         for (int r = 1; r <= 5; ++r)
             EXPECT_TRUE(cell(r).isEmpty()) << name.toStdString() << " row " << r;
         EXPECT_EQ(s.GRillox.height, 0);
+        analyseWithSeriesOn();
+        EXPECT_TRUE(s.CapActCR->cleared) << name.toStdString();
+        EXPECT_EQ(added(), 0) << name.toStdString();
     }
-    EXPECT_EQ(added(), 0);
     ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
+    analyseWithSeriesOn();
     EXPECT_EQ(added(), 1);
     // A scan of length 0 (the capture path hands it on as it is).
     s.AnalyzeCrease(s.LongLine, 0, 0, 0);

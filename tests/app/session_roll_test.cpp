@@ -89,7 +89,7 @@ TEST_F(SessionRoll, NoPitchLeavesItsCellsEmptyAndNoOldPitch) {
     r.cleared = false;
     r.h = 100;
     r.w = 0;
-    s.ShowCorrugatedCreasingResult(r, 1);
+    s.ShowRollResult(r, 1);
     EXPECT_FALSE(s.roll.RollGrid.text(1, 1).isEmpty());
     EXPECT_EQ(s.roll.RollGrid.text(1, 2), "");
     EXPECT_EQ(s.roll.RollGrid.text(1, 3), "");

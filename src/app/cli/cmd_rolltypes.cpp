@@ -56,7 +56,9 @@ int runRollTypes(const QStringList& args) {
     return 0;
 }
 
-Registrar reg("rolltypes", "the roll type list of the home folder (JSON lines)", runRollTypes);
+Registrar reg("rolltypes", "the roll type list of the home folder (JSON lines)", runRollTypes,
+              "usage: qualiprof-cli rolltypes [--home DIR]\n"
+              "  --home DIR   home folder with ROLLTYPELIST.TXT (default: the current folder)\n");
 
 }  // namespace
 }  // namespace qp::cli
