@@ -14,6 +14,7 @@
 #include <QString>
 #include <QThread>
 #include <functional>
+#include "test_paths.h"
 
 namespace qp::test {
 
@@ -57,7 +58,7 @@ struct CliResult {
 inline CliResult runQualiprofCli(const QStringList& args, const QString& workDir) {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(kOuterLimitMs);
     CliResult r{p.exitCode(), p.readAllStandardOutput().split('\n'), p.readAllStandardError()};
     while (!r.lines.isEmpty() && r.lines.last().isEmpty())

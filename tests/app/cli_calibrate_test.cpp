@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "test_paths.h"
 
 namespace qp {
 namespace {
@@ -30,7 +31,7 @@ struct CliResult {
 CliResult cli(const QString& home, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(home);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(300000);
     CliResult r{p.exitCode(), {}, QString::fromUtf8(p.readAllStandardError())};
     for (const QByteArray& l : p.readAllStandardOutput().split('\n'))

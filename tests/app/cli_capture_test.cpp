@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -23,7 +24,7 @@ struct CliRun {
 CliRun cli(const QString& home, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(home);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(test::kOuterLimitMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -19,7 +20,7 @@ struct CliResult {
 
 CliResult runCli(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(test::kOuterLimitMs);
     return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object()};
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "washboard_scan.h"
 
 namespace qp {
@@ -30,7 +31,7 @@ CliOutput runCli(const QStringList& args, const QString& workDir = QString(),
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (withoutRuntimeDir) env.remove("XDG_RUNTIME_DIR");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -80,7 +81,7 @@ TEST(CliConventions, TheWindowProgramAnswersHelpAndVersion) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof"), {flag});
+        p.start(binaryPath("/qualiprof"), {flag});
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "test_paths.h"
 
 namespace qp {
 namespace {
@@ -21,7 +22,7 @@ struct CliRun {
 CliRun cli(const QString& home, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(home);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(180000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

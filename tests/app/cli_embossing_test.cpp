@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_paths.h"
 
 namespace qp {
 namespace {
@@ -23,7 +24,7 @@ struct CliResult {
 CliResult cli(const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 #include "washboard_scan.h"
 
@@ -21,7 +22,7 @@ struct CliRun {
 CliRun cli(const QStringList& args, const QString& workDir) {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(test::kOuterLimitMs);
     CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n'),
              QString::fromUtf8(p.readAllStandardError())};

@@ -10,6 +10,7 @@
 
 #include "core/sample_image.h"
 #include "device/virtual_bench.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -23,7 +24,7 @@ struct RenderRun {
 
 RenderRun render(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), QStringList{"render"} + args);
+    p.start(binaryPath("/qualiprof-cli"), QStringList{"render"} + args);
     p.waitForFinished(test::kOuterLimitMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};

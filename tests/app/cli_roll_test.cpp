@@ -13,6 +13,7 @@
 #include "app/cli_run.h"
 #include "core/sample_image.h"
 #include "modes/roll_bias.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -21,7 +22,7 @@ namespace {
 using test::CliRun;
 using test::runCli;
 
-const QString kImages = QStringLiteral(QP_SOURCE_DIR "/data/home/Images/");
+const QString kImages = sourcePath("/data/home/Images/");
 
 class CliRoll : public ::testing::Test {
   protected:

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include "test_paths.h"
 
 namespace qp::test {
 
@@ -17,7 +18,7 @@ struct CliRun {
 inline CliRun runCli(const QStringList& args, const QString& workDir, int timeoutMs = 120000) {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), args);
+    p.start(binaryPath("/qualiprof-cli"), args);
     p.waitForFinished(timeoutMs);
     CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n')};
     while (!r.lines.isEmpty() && r.lines.last().isEmpty())

@@ -8,6 +8,7 @@
 
 #include "app/single_instance.h"
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -32,7 +33,7 @@ TEST(SingleInstance, ASecondStartOfTheProgramEndsWithCodeOne) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(runtime.path());
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof"), {});
+    p.start(binaryPath("/qualiprof"), {});
     ASSERT_TRUE(p.waitForFinished(test::kOuterLimitMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
@@ -58,7 +59,7 @@ TEST(CliInfo, OneLinePerFileAndCodeOneWhenAFileFails) {
     auto run = [&](const QStringList& files) {
         QProcess p;
         p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), QStringList{"info"} + files);
+        p.start(binaryPath("/qualiprof-cli"), QStringList{"info"} + files);
         EXPECT_TRUE(p.waitForFinished(test::kOuterLimitMs));
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
     };

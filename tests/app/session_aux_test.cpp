@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "app/version_info.h"
 #include "core/inifile.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -153,12 +154,12 @@ TEST(VersionInfo, OwnProgramHasTheBuildVersionOtherFilesNone) {
     GetVersionInfos(QCoreApplication::applicationFilePath(), v);
     EXPECT_EQ(v, "0.1.0.0");
     EXPECT_EQ(v, BuildVersion());
-    GetVersionInfos(QStringLiteral(QP_SOURCE_DIR "/CMakeLists.txt"), v);
+    GetVersionInfos(sourcePath("/CMakeLists.txt"), v);
     EXPECT_EQ(v, "?");
     GetVersionInfos(QStringLiteral("/no/such/file"), v);
     EXPECT_EQ(v, "?");
     // Built from the checkout: a hexadecimal revision.
-    if (QFileInfo::exists(QStringLiteral(QP_SOURCE_DIR "/.git"))) {
+    if (QFileInfo::exists(sourcePath("/.git"))) {
         EXPECT_TRUE(QRegularExpression("^[0-9a-f]{7,}$").match(BuildRevision()).hasMatch())
             << BuildRevision().toStdString();
     }

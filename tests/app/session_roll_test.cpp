@@ -9,12 +9,13 @@
 #include "core/inifile.h"
 #include "core/profile.h"
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
 namespace {
 
-const QString kImages = QStringLiteral(QP_SOURCE_DIR "/data/home/Images/");
+const QString kImages = sourcePath("/data/home/Images/");
 
 class SessionRoll : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "references/crease_standards.h"
+#include "test_paths.h"
 
 namespace qp {
 namespace {
@@ -155,7 +156,7 @@ TEST(CreaseStandards, UnusableFilesGiveNotConnectedAndStayAsTheyAre) {
 }
 
 TEST(CreaseStandards, ShippedExampleDatabaseHoldsTheStandardsOfItsText) {
-    QFile sql(QStringLiteral(QP_SOURCE_DIR "/data/DATABASE/QUALIPROF.sql"));
+    QFile sql(sourcePath("/data/DATABASE/QUALIPROF.sql"));
     ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
     QTemporaryDir dir;
     QString error;
@@ -169,7 +170,7 @@ TEST(CreaseStandards, ShippedExampleDatabaseHoldsTheStandardsOfItsText) {
 
     // The build put the same into the database beside the program.
     CreaseStandards shipped;
-    ASSERT_EQ(shipped.open(CreaseDatabasePath(QStringLiteral(QP_BINARY_DIR)), false),
+    ASSERT_EQ(shipped.open(CreaseDatabasePath(binaryPath()), false),
               CreaseStandards::OpenStatus::Open);
     for (const QString& id : db.ids())
         EXPECT_TRUE(shipped.ids().contains(id)) << id.toStdString();

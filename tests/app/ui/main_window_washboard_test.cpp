@@ -17,6 +17,7 @@
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -24,7 +25,7 @@ namespace {
 
 QJsonObject measureWithCli(const QString& home, const QString& file) {
     QProcess p;
-    p.start(QStringLiteral(QP_BINARY_DIR "/qualiprof-cli"), {"measure", "--home", home, file});
+    p.start(binaryPath("/qualiprof-cli"), {"measure", "--home", home, file});
     p.waitForFinished(test::kOuterLimitMs);
     return QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
 }
