@@ -10,7 +10,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libxlsxwriter-dev libsimpleini-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-liberation2
+  fonts-liberation2 qt6-translations-l10n
   xvfb xauth imagemagick poppler-utils time
 )
 

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     qp::SessionCamera& camera = qp::SessionCamera::install(w.session());
     camera.simulated().setAutoOperator(true);
     camera.fluteImgs = [&w] { return w.FrmSettings->FluteImgs(); };
-    qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
+    QDockWidget* dock = qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
+    QObject::connect(&w.session(), &qp::MeasurementSession::languageChanged, dock,
+                     [dock] { qp::relabelSimulatedInstrumentDock(dock); });
     // A stored sample image named on the command line is measured once the window is ready.
     const QStringList files = app.arguments().mid(1);
     if (!files.isEmpty()) w.openAfterStart(files.first());

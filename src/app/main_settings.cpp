@@ -7,6 +7,7 @@
 #include "core/findfiles.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 #include "results/units.h"
 
@@ -112,15 +113,14 @@ bool ApplySettings(TMainSettings& s, const TSettingsChoice& c, QString* error) {
     QString why;
     if (!IniFile(s.cf_inifile).writeEntries(entries, &why)) {
         if (error)
-            *error = QStringLiteral("The settings could not be saved to \"%1\": %2.")
-                         .arg(QDir::toNativeSeparators(s.cf_inifile), why);
+            *error =
+                MessageText(txt::SettingsNotSaved).arg(QDir::toNativeSeparators(s.cf_inifile), why);
         return false;
     }
     const QString home = homeIniPath(s.HomeDir);
     if (!sameFile(s.cf_inifile, home) && !copyConfigToHome(s.cf_inifile, home, &why)) {
         if (error)
-            *error = QStringLiteral("The configuration could not be copied to \"%1\": %2.")
-                         .arg(QDir::toNativeSeparators(home), why);
+            *error = MessageText(txt::ConfigNotCopied).arg(QDir::toNativeSeparators(home), why);
         return false;
     }
     return true;
@@ -129,6 +129,9 @@ bool ApplySettings(TMainSettings& s, const TSettingsChoice& c, QString* error) {
 QStringList LanguageNames(const QString& folder) {
     QStringList names;
     FindAllFiles(names, folder, "*.TXT", false, false, false, false, true);
+    // A name longer than the configuration keeps would be stored cut and not found at the next
+    // start: it is not offered.
+    names.removeIf([](const QString& n) { return n.size() > kMaxLanguageName; });
     return names;
 }
 

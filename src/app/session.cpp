@@ -1,4 +1,5 @@
 #include "app/session.h"
+#include "app/session_language.h"
 
 #include "app/sounds.h"
 
@@ -17,6 +18,8 @@ MeasurementSession::MeasurementSession(QObject* parent)
     ibmp.fill(Qt::black);
     dbmp.fill(Qt::black);
     AnalyseImg = dbmp;
+    // Before any window relabels, so they show the new captions.
+    connect(this, &MeasurementSession::languageChanged, this, [this] { RelabelGrids(*this); });
     MyResImg.fill(QColor(220, 220, 220));  // the result picture's background
     ClearRilloxMess(GCRMessPos);
     ClearRilloxMess(GCRMessNeg);

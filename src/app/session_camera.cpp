@@ -150,7 +150,7 @@ void SessionCamera::setWBECountText(const QString& text) {
 }
 
 void SessionCamera::showMessage(int k) {
-    s_.prompts().message(GetMessageString(k));
+    s_.prompts().message(MessageText(k));
 }
 
 }  // namespace qp

@@ -8,26 +8,16 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "modes/crease.h"
+#include "results/result_labels.h"
 
 namespace qp {
 
 void MeasurementSession::InitSetupGrid(bool all) {
     GridTable& g = crease.SetupGrid;
-    g.setText(0, 0, unitFormat().unitName());
-    g.setText(1, 0, QStringLiteral("Act"));
-    // The English captions until a language file is loaded (command line, tests).
-    const bool loaded = !langStrings().lines().isEmpty();
-    auto text = [&](int k, const char* english) {
-        return loaded ? LanguageText(QStringLiteral("MEASRESULT"), k)
-                      : QString::fromLatin1(english);
-    };
-    g.setText(0, 1, text(13, "Height"));
-    g.setText(0, 2, text(14, "Bead Width"));
-    g.setText(0, 3, text(14, "Bead Width") + QStringLiteral(" 2"));
-    g.setText(0, 4, text(15, "Symmetry"));
-    g.setText(0, 5, text(16, "Cavity"));
+    SetupGridCaptions(g, Units);
     g.clearColumn(1, 1);
     crease.SetupCellTol = WhiteCreaseRows();
     initCreaseStatistics(all);
@@ -101,8 +91,8 @@ void MeasurementSession::OpenDatabase() {
     const auto status = crease.standards.open(path, true);
     if (status == CreaseStandards::OpenStatus::Open) return;
     const QString why = status == CreaseStandards::OpenStatus::NotFound
-                            ? QStringLiteral("Not Found")
-                            : QStringLiteral("Not Connected");
+                            ? LanguageText(sec::DATABASE, 8)
+                            : LanguageText(sec::DATABASE, 7);
     prompts().message(QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 
 namespace qp {
@@ -61,8 +63,8 @@ void MeasurementSession::SelectMaterial(int material) {
     if (readInt(ini, keys::MATERIAL) == material) return;
     QString why;
     if (!ini.writeInteger(keys::MATERIAL.section, keys::MATERIAL.key, material, &why))
-        prompts().message(QStringLiteral("The material could not be saved to \"%1\": %2.")
-                              .arg(QDir::toNativeSeparators(cf_inifile), why));
+        prompts().message(
+            MessageText(txt::MaterialNotSaved).arg(QDir::toNativeSeparators(cf_inifile), why));
 }
 
 }  // namespace qp

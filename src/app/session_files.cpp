@@ -8,6 +8,7 @@
 #include "app/pending_modes.h"
 #include "app/session.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/sample_image.h"
 #include "core/textfile.h"
 
@@ -39,11 +40,11 @@ bool loadableMarker(int m) {
 
 void MeasurementSession::SavebtnClick() {
     FileDialogOptions o;
-    o.title = LanguageText(QStringLiteral("MAINHINTS"), 6);
+    o.title = LanguageText(sec::MAINHINTS, 6);
     o.startDir = QDir::currentPath();
     o.defaultSuffix = QStringLiteral("QPI");
-    o.filters = {QStringLiteral("QUALIPROF Image File (*.QPI)"),
-                 QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmap (*.bmp)")};
+    o.filters = {LanguageText(txt::FilterQPI), LanguageText(txt::FilterJpeg),
+                 LanguageText(txt::FilterBitmap)};
     o.selectedFilter = 0;  // ".QPI" each time
     const QString name = prompts().saveFileName(o);
     if (name.isEmpty()) return;
@@ -64,7 +65,7 @@ bool MeasurementSession::saveSampleImage(const QString& fileName) {
         ok = SaveBmp(ibmp, fileName, &error);
     }
     if (!ok) {
-        prompts().message(error, QStringLiteral("Save Image"));
+        prompts().message(error, LanguageText(sec::MAINMENU, 10));
         return false;
     }
     setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
@@ -75,10 +76,10 @@ LoadResult MeasurementSession::LoadbtnClick() {
     MaxPrev = false;
     camera().setVideoStatus(videostatus::Settling);
     FileDialogOptions o;
-    o.title = LanguageText(QStringLiteral("MAINHINTS"), 7);
+    o.title = LanguageText(sec::MAINHINTS, 7);
     o.startDir = findCaseInsensitive(QDir::currentPath(), QStringLiteral("Images"));
     o.defaultSuffix = QStringLiteral("QPI");
-    o.filters = {QStringLiteral("QUALIPROF Imgae File (.QPI) (*.QPI)"), QStringLiteral("*.* (*)")};
+    o.filters = {LanguageText(txt::FilterQPILoad), LanguageText(txt::FilterAll)};
     const QString name = prompts().openFileName(o);
     if (name.isEmpty()) {
         emit viewChanged();
@@ -99,7 +100,7 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
     QImage loaded;
     QString error;
     if (!LoadBmpAsPng(loaded, fileName, &error)) {
-        prompts().message(error, QStringLiteral("Load Image"));
+        prompts().message(error, LanguageText(sec::MAINMENU, 9));
         emit viewChanged();
         return LoadResult::Failed;
     }
@@ -108,12 +109,11 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
     if (markerHasScanLength(m)) {
         L = ReadScanLength(loaded);
         if (!scanLengthValid(L, loaded.width())) {
-            prompts().message(QStringLiteral("%1 is damaged: its scan length %2 does not fit the "
-                                             "image width %3.")
+            prompts().message(MessageText(txt::ImageScanLengthDamaged)
                                   .arg(QDir::toNativeSeparators(fileName))
                                   .arg(L)
                                   .arg(loaded.width()),
-                              QStringLiteral("Load Image"));
+                              LanguageText(sec::MAINMENU, 9));
             emit viewChanged();
             return LoadResult::Failed;
         }
@@ -122,11 +122,9 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
     if (!loadableMarker(m)) {
         // Kept unseen as the working image, such a picture would be saved later under the
         // current mode's marker: it is refused and the working image stays.
-        prompts().message(QStringLiteral("%1 carries no measuring mode (its mode marker is %2): "
-                                         "nothing was loaded.")
-                              .arg(QDir::toNativeSeparators(fileName))
-                              .arg(m),
-                          QStringLiteral("Load Image"));
+        prompts().message(
+            MessageText(txt::ImageNoMode).arg(QDir::toNativeSeparators(fileName)).arg(m),
+            LanguageText(sec::MAINMENU, 9));
         emit viewChanged();
         return LoadResult::NoMode;
     }

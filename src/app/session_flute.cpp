@@ -6,6 +6,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -29,11 +31,7 @@ const QColor kOut = Qt::red;
 
 void MeasurementSession::InitSFGrid(bool all) {
     GridTable& g = flute.SFGrid;
-    g.setText(0, 0, unitFormat().unitName());
-    g.setText(1, 0, QStringLiteral("Act"));
-    g.setText(0, 1, MeasResultText(10));
-    g.setText(0, 2, MeasResultText(11));
-    g.setText(0, 3, MeasResultText(12) + PerLengthSuffix(Units));
+    FluteGridCaptions(g, Units);
     g.clearColumn(1, 1);
     initSFStatistics(all);
     emit gridsChanged();
@@ -73,7 +71,7 @@ void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
         // No flute found: no value is shown and none is kept.
         GRillox.height = 0;
         GRillox.beadwidth = 0;
-        setStatus(2, QStringLiteral("No flute found"));
+        setStatus(2, LanguageText(txt::NoFluteFound));
         markSFGrid();
         return;
     }

@@ -6,30 +6,21 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/profile.h"
 #include "core/settings_keys.h"
 #include "modes/roll.h"
+#include "results/result_labels.h"
 #include "results/roll_picture.h"
 
 namespace qp {
 
-namespace {
-
-QString measResultText(int k, const char* designed) {
-    const QString t = LanguageText(QStringLiteral("MEASRESULT"), k);
-    return t.isEmpty() ? QString::fromUtf8(designed) : t;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MeasurementSession::InitRollGrid(bool all) {
     GridTable& g = roll.RollGrid;
-    g.setText(0, 0, UnitName(Units));
-    g.setText(1, 0, QStringLiteral("Act"));
-    g.setText(0, 1, measResultText(10, "Flute Height"));
-    g.setText(0, 2, measResultText(11, "Flute Pitch"));
-    g.setText(0, 3, measResultText(12, "Flutes") + PerLengthSuffix(Units));
+    FluteGridCaptions(g, Units);
     g.clearColumn(1, 1);
     initRollStatistics(all);
     emit gridsChanged();
@@ -74,7 +65,7 @@ void MeasurementSession::AnalyzeRoll() {
     roll.reason = QStringLiteral("not analysed");
     roll.edge.fill(0);
     if (!DebugOn ||
-        prompts().question(QStringLiteral("ANALYZE"), QStringLiteral("Analyze Images?"))) {
+        prompts().question(LanguageText(txt::AnalyzeTitle), LanguageText(txt::AnalyzeQuestion))) {
         // The roll height slope is read at every analysis, so a calibration takes effect at once.
         ImgCalibration.ROLLSLOPE = readInt(IniFile(cf_inifile), keys::ROLLSLOPE) / 10000.0;
         TRollRect rect;

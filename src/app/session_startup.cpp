@@ -9,6 +9,7 @@
 #include "core/config_files.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 #include "core/textfile.h"
 #include "results/units.h"
@@ -44,6 +45,25 @@ void MeasurementSession::FormCreate() {
     OpenDatabase();
 }
 
+namespace {
+
+// Loads the start language; a file that is there but no language file leaves the built-in
+// English texts (after a message), a missing one ends the program (false).
+bool LoadStartLanguage(MeasurementSession& s, const QString& lang) {
+    QString error;
+    bool notLanguage = false;
+    if (LoadLanguage(lang, &error, &notLanguage)) return true;
+    s.prompts().message(error, QStringLiteral("QUALIPROF"));
+    if (notLanguage) {
+        langStrings().clear();
+        return true;
+    }
+    emit s.exitRequested(1);
+    return false;
+}
+
+}  // namespace
+
 bool MeasurementSession::FormActivate() {
     if (!FirstActivate) return true;
 
@@ -57,18 +77,11 @@ bool MeasurementSession::FormActivate() {
                   .readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
     if (!IsPlainLanguageName(Sprache)) {
         // Only a file of the language folder is ever read; a path there is refused.
-        prompts().message(QStringLiteral("The language \"%1\" in QUALIPROF.INI is not the name of "
-                                         "a language file; %2 is used.")
-                              .arg(Sprache, DefaultLanguage()),
+        prompts().message(MessageText(txt::LanguageNameRefused).arg(Sprache, DefaultLanguage()),
                           QStringLiteral("QUALIPROF"));
         Sprache = DefaultLanguage();
     }
-    QString error;
-    if (!LoadLanguage(Sprache, &error)) {
-        prompts().message(error, QStringLiteral("QUALIPROF"));
-        emit exitRequested(1);
-        return false;
-    }
+    if (!LoadStartLanguage(*this, Sprache)) return false;
     emit languageChanged();
     AppActive = true;
 
@@ -81,10 +94,9 @@ bool MeasurementSession::FormActivate() {
         // Told once, after start-up has read them all.
         const QStringList outside = takeSettingWarnings({cf_inifile, eich});
         if (!outside.isEmpty())
-            prompts().message(QStringLiteral("These settings are out of range; the nearest valid "
-                                             "values are used (the file is unchanged):\n") +
-                                  outside.join(u'\n'),
-                              QStringLiteral("QUALIPROF"));
+            prompts().message(
+                MessageText(txt::SettingsOutOfRange) + QLatin1Char('\n') + outside.join(u'\n'),
+                QStringLiteral("QUALIPROF"));
     }
     emit viewChanged();
     return true;
@@ -102,12 +114,7 @@ bool MeasurementSession::DoFirstActivate() {
     QString lang = ini.readText(kMain, QStringLiteral("Language"), QStringLiteral("English"), 15);
     if (!IsPlainLanguageName(lang)) lang = DefaultLanguage();  // refused at the first read
     if (lang != Sprache) {
-        QString error;
-        if (!LoadLanguage(lang, &error)) {
-            prompts().message(error, QStringLiteral("QUALIPROF"));
-            emit exitRequested(1);
-            return false;
-        }
+        if (!LoadStartLanguage(*this, lang)) return false;
         Sprache = lang;
         emit languageChanged();
     }

@@ -10,6 +10,7 @@
 
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numeric.h"
 #include "core/settings_keys.h"
 #include "core/textfile.h"
@@ -157,11 +158,6 @@ constexpr std::array<TFLUTEENUM, 10> kGridValue{F_HEIGHT,  F_HTOL, F_PITCH,  F_P
                                                 F_CALIPER, F_FPM,  F_TAKEUP, F_WBE,  F_WBE_TOL};
 constexpr int kDescriptionCol = 11;
 
-QString langText(const char* section, int k, const char* designed) {
-    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
-    return LanguageText(QString::fromLatin1(section), k);
-}
-
 QString valueText(const TUnitFormat& f, TFLUTEENUM k, double v) {
     if (!(v > 0)) return QString();
     switch (k) {
@@ -190,18 +186,18 @@ double valueOf(const TUnitFormat& f, TFLUTEENUM k, const QString& text) {
 void FluteRefGridHeaders(GridTable& g, const TUnitFormat& f) {
     const QString perLength = PerLengthSuffix(f.Units);
     const QString headers[kFluteRefCols] = {
-        langText("MEASRESULT", 2, "Flute"),
-        langText("MEASRESULT", 3, "Flute Height"),
+        LanguageText(sec::MEASRESULT, 2),
+        LanguageText(sec::MEASRESULT, 3),
         QStringLiteral("\u00b1"),
-        langText("MEASRESULT", 4, "Flute Pitch"),
+        LanguageText(sec::MEASRESULT, 4),
         QStringLiteral("\u00b1"),
         QStringLiteral("M"),
-        langText("MEASRESULT", 18, "Caliper"),
-        langText("MEASRESULT", 5, "Flutes") + perLength,
-        langText("MEASRESULT", 19, "Take-up Factor"),
-        QStringLiteral("WBE"),
+        LanguageText(sec::MEASRESULT, 18),
+        LanguageText(sec::MEASRESULT, 5) + perLength,
+        LanguageText(sec::MEASRESULT, 19),
+        LanguageText(txt::WBEName),
         QStringLiteral("+"),
-        langText("FRMREF", 4, "Description"),
+        LanguageText(sec::FRMREF, 4),
     };
     for (int c = 0; c < kFluteRefCols; ++c)
         g.setText(c, 0, headers[c]);

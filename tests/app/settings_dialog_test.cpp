@@ -30,7 +30,9 @@ class SettingsDialogTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         QDir(home.path()).mkdir("LANGUAGE");
-        for (const char* f : {"English.txt", "GERMAN.TXT", "Espanol.txt", "notes.md"})
+        // A name over 14 characters is never offered: stored, it would come back cut.
+        for (const char* f : {"English.txt", "GERMAN.TXT", "Espanol.txt", "notes.md",
+                              "Exactly14Chars.txt", "Fifteen15Chars_.txt"})
             writeAll(home.filePath(QString("LANGUAGE/") + f), "");
         InitConfigFiles(s, home.path());
         writeAll(s.cf_inifile, "[QUALIPROF]\r\nUNITS_mm=1\r\nDIGITS=5\r\nSAVEFORMAT=1\r\n");
@@ -103,7 +105,7 @@ TEST_F(SettingsDialogTest, ClickingThroughChangesTheSettingsAndTheFile) {
     QStringList names;
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
-    EXPECT_EQ(names, (QStringList{"English", "Espanol", "GERMAN"}));
+    EXPECT_EQ(names, (QStringList{"English", "Espanol", "Exactly14Chars", "GERMAN"}));
     EXPECT_EQ(list->currentItem()->text(), "English");
 
     // A unit click acts at once.

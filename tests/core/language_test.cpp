@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 namespace {
@@ -18,6 +21,21 @@ LanguageTable tableOf(const QByteArray& bytes) {
     LanguageTable t;
     EXPECT_TRUE(t.loadFile(p));
     return t;
+}
+
+// Loads lines as the program's language for one test, then puts English back.
+class LoadedLanguage {
+  public:
+    explicit LoadedLanguage(QStringList lines) { langStrings().setLines(std::move(lines)); }
+    ~LoadedLanguage() { LoadLanguage("English"); }
+};
+
+QStringList englishLines() {
+    return englishTexts().lines();
+}
+
+int lineOf(const QStringList& lines, const char* section, int k) {
+    return int(lines.indexOf(QString::fromLatin1(section))) + k;
 }
 
 TEST(Language, SectionsByPositionIgnoringCase) {
@@ -36,8 +54,9 @@ TEST(Language, SectionsByPositionIgnoringCase) {
 }
 
 TEST(Language, IndexBeyondTheFileAndMissingMessages) {
-    QByteArray ten;
-    for (int i = 0; i < 10; ++i)
+    // A language file holds at least one section: the first of its ten lines.
+    QByteArray ten = "MAINMENU\n";
+    for (int i = 1; i < 10; ++i)
         ten += "line " + QByteArray::number(i) + "\n";
     LanguageTable t = tableOf(ten);
     EXPECT_EQ(t.lines().size(), 10);
@@ -48,21 +67,195 @@ TEST(Language, IndexBeyondTheFileAndMissingMessages) {
     EXPECT_EQ(t.GetMessageString(1), "1 not found");
 }
 
+// A usable text of the file is shown; any other falls back to the built-in English text, while
+// the raw functions keep answering what the file holds.
+TEST(LanguageLookup, FallsBackToEnglishTextByText) {
+    const QString kept = "Datei-Menue";
+    struct Case {
+        const char* what;
+        LangText text;
+        std::function<void(QStringList&, int line)> spoil;
+    } cases[] = {
+        {"empty", {sec::MAINMENU, 3}, [](QStringList& l, int i) { l[i].clear(); }},
+        {"section name", {sec::MAINMENU, 4}, [](QStringList& l, int i) { l[i] = "frmref"; }},
+        {"too long", {sec::MAINMENU, 5}, [](QStringList& l, int i) { l[i] = QString(1001, 'x'); }},
+        {"control", {sec::MAINMENU, 6}, [](QStringList& l, int i) { l[i] = "Hil\tfe"; }},
+        {"placeholder", txt::LanguageNotLoaded,
+         [](QStringList& l, int i) { l[i] = "Die Sprachdatei %2 geht nicht."; }},
+    };
+    QStringList lines = englishLines();
+    lines[lineOf(lines, sec::MAINMENU, 1)] = kept;
+    for (const Case& c : cases) {
+        const int i = lineOf(lines, c.text.section, c.text.k);
+        c.spoil(lines, i);
+    }
+    // Exactly 1000 characters is still a text.
+    const QString thousand(1000, 'y');
+    lines[lineOf(lines, sec::MAINMENU, 7)] = thousand;
+    LoadedLanguage german(lines);
+    EXPECT_EQ(LanguageText(LangText{sec::MAINMENU, 1}), kept);
+    EXPECT_EQ(LanguageText(LangText{sec::MAINMENU, 7}), thousand);
+    for (const Case& c : cases) {
+        EXPECT_EQ(LanguageText(c.text), EnglishText(c.text.section, c.text.k)) << c.what;
+        EXPECT_FALSE(LanguageText(c.text).isEmpty()) << c.what;
+    }
+    EXPECT_EQ(GetLanguageString(IndexOf(sec::MAINMENU) + 3), "");
+}
+
+TEST(LanguageLookup, MissingSectionAndShortFile) {
+    // Ten lines: the raw look-up names the index, windows show English.
+    QStringList ten;
+    for (int i = 0; i < 9; ++i)
+        ten << QStringLiteral("line %1").arg(i);
+    ten.insert(0, "MAINMENU");
+    {
+        LoadedLanguage short_(ten.mid(0, 10));
+        EXPECT_EQ(GetLanguageString(15), "15 not found");
+        EXPECT_EQ(LanguageText(sec::MAINMENU, 9), "line 8");
+        EXPECT_EQ(LanguageText(sec::MAINMENU, 10), "Save Image");
+        EXPECT_EQ(LanguageText(sec::FRMREF, 1), "Reference");
+        // No MESSAGES in the file: the English message, with its line break.
+        EXPECT_EQ(GetMessageString(1), "1 not found");
+        EXPECT_EQ(MessageText(1), EnglishText(sec::MESSAGES, 1).replace('#', '\n'));
+        EXPECT_TRUE(MessageText(1).contains('\n'));
+    }
+    // A language without MAINHINTS: its own captions, English hints.
+    QStringList lines = englishLines();
+    const int hints = int(lines.indexOf("MAINHINTS"));
+    lines[lineOf(lines, sec::MAINMENU, 3)] = "Beenden";
+    lines[hints] = "SOMETHINGELSE";
+    LoadedLanguage noHints(lines);
+    EXPECT_EQ(LanguageText(sec::MAINMENU, 3), "Beenden");
+    EXPECT_EQ(LanguageText(sec::MAINHINTS, 2), EnglishText(sec::MAINHINTS, 2));
+    // The raw look-up would have read line k - 1 of the file.
+    EXPECT_EQ(GetLanguageString(IndexOf("MAINHINTS") + 2), lines[1]);
+}
+
+TEST(LanguageLookup, FileCutAnywhereFallsBackAfterTheCut) {
+    const QStringList en = englishLines();
+    QStringList names;
+    for (const char* section : kLanguageSections)
+        names << section;
+    for (int cut : {1, 60, 100, int(en.size()) - 1}) {
+        QStringList lines;
+        for (int i = 0; i < cut; ++i) {
+            const QString& l = en[i];
+            // Texts become their own marked form; section lines stay.
+            lines << (names.contains(l) ? l : "[" + l + "]");
+        }
+        LoadedLanguage cutFile(lines);
+        for (const char* section : kLanguageSections)
+            for (int k = 1; k <= sectionTextCount(section); ++k) {
+                const int line = englishTexts().sectionLine(section) + k;
+                const QString english = EnglishText(section, k);
+                const QString expected = line < cut ? "[" + english + "]" : english;
+                EXPECT_EQ(LanguageText(section, k), expected) << section << k << " cut " << cut;
+            }
+    }
+}
+
+TEST(LanguageLookup, EveryTextOfTheProgramHasAnEnglishText) {
+    QStringList seen;
+    for (const char* section : kLanguageSections) {
+        EXPECT_GE(englishTexts().sectionLine(section), 0) << section;
+        EXPECT_FALSE(seen.contains(section)) << section;
+        seen << section;
+    }
+    EXPECT_EQ(LanguageText(txt::LocaleCode), "en");
+    EXPECT_TRUE(englishTexts().duplicateSections().isEmpty());
+}
+
+// The same texts in every encoding a language file may come in.
+TEST(LanguageFile, EncodingsGiveIdenticalTexts) {
+    const QString text = QString::fromUtf8(
+        "MAINMENU\r\n&Datei\r\nGr\u00f6\u00dfe \u00b5m \u00e4\u00fc\r\n"
+        "MESSAGES\nWellenh\u00f6he#Wellenteilung\n");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        le.append(char(u & 0xFF)).append(char(u >> 8));
+        be.append(char(u >> 8)).append(char(u & 0xFF));
+    }
+    const QByteArray utf8 = text.toUtf8();
+    struct Case {
+        const char* encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-8-bom", "\xEF\xBB\xBF" + utf8}, {"utf-16le", le}, {"utf-16be", be},
+        {"windows-1252", text.toLatin1()},    {"utf-8", utf8},
+    };
+    for (const Case& c : cases) {
+        LanguageTable t;
+        ASSERT_TRUE(t.loadBytes(c.bytes)) << c.encoding;
+        EXPECT_EQ(t.encoding(), c.encoding);
+        EXPECT_EQ(t.lines().size(), 5) << c.encoding;
+        EXPECT_EQ(t.GetLanguageString(2), QString::fromUtf8("Größe µm äü")) << c.encoding;
+        EXPECT_EQ(t.GetMessageString(1), QString::fromUtf8("Wellenhöhe\nWellenteilung"));
+        // Cut inside the last character: every earlier text stays.
+        LanguageTable cut;
+        ASSERT_TRUE(cut.loadBytes(c.bytes.left(c.bytes.size() - 1))) << c.encoding;
+        EXPECT_EQ(cut.GetLanguageString(2), QString::fromUtf8("Größe µm äü")) << c.encoding;
+        EXPECT_EQ(cut.encoding(), c.encoding);
+    }
+    // BOM-less UTF-8 cut inside a two-byte character is still UTF-8.
+    LanguageTable t;
+    ASSERT_TRUE(t.loadBytes(QByteArray("MAINMENU\n\xc3\xa4\xc3")));
+    EXPECT_EQ(t.encoding(), "utf-8");
+    EXPECT_EQ(t.GetLanguageString(1), QString::fromUtf8("ä"));
+}
+
+TEST(LanguageFile, WhatIsNoLanguageFile) {
+    QByteArray random(10 * 1024 * 1024, '\0');
+    QRandomGenerator gen(19);
+    gen.fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    QByteArray big = "MAINMENU\n" + QByteArray(16 * 1024 * 1024, 'x');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"no section", "Hello\r\nWorld\r\n"},
+        {"NUL bytes", QByteArray("MAINMENU\n\0File\n", 15)},
+        {"random bytes", random},
+        {"over 16 MB", big},
+    };
+    LanguageTable t;
+    ASSERT_TRUE(t.loadBytes("MAINMENU\nFile\n"));
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(t.loadBytes(c.bytes, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_EQ(t.GetLanguageString(1), "File") << c.what;  // unchanged
+    }
+    // A 1 MB line and a section twice load; the first section counts.
+    LanguageTable odd;
+    ASSERT_TRUE(
+        odd.loadBytes("MAINMENU\r\n" + QByteArray(1 << 20, 'a') + "\nFile\rX\r\nmainmenu\n"));
+    EXPECT_EQ(odd.sectionLine("MAINMENU"), 0);
+    EXPECT_EQ(odd.duplicateSections(), QStringList{"MAINMENU"});
+    EXPECT_EQ(odd.GetLanguageString(2), "File\rX");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("German.txt");
+    QString error;
+    EXPECT_FALSE(odd.loadFile(dir.filePath("German.txt"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(Language, EncodingsByByteOrderMark) {
-    EXPECT_EQ(tableOf("Gr\xf6\xdf"
+    EXPECT_EQ(tableOf("MAINMENU\r\nGr\xf6\xdf"
                       "e\r\n")
-                  .GetLanguageString(0),
+                  .GetLanguageString(1),
               QString::fromUtf8("Größe"));
-    EXPECT_EQ(tableOf("\xEF\xBB\xBFGr\xc3\xb6\xc3\x9f"
+    EXPECT_EQ(tableOf("\xEF\xBB\xBFMAINMENU\nGr\xc3\xb6\xc3\x9f"
                       "e\n")
-                  .GetLanguageString(0),
+                  .GetLanguageString(1),
               QString::fromUtf8("Größe"));
-    const QString s = QString::fromUtf8("Größe\r\nµm\r\n");
+    const QString s = QString::fromUtf8("MAINMENU\r\nGröße\r\nµm\r\n");
     QByteArray utf16("\xFF\xFE", 2);
     utf16.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
     LanguageTable t = tableOf(utf16);
-    EXPECT_EQ(t.GetLanguageString(1), QString::fromUtf8("µm"));
-    EXPECT_EQ(t.lines().size(), 2);
+    EXPECT_EQ(t.GetLanguageString(2), QString::fromUtf8("µm"));
+    EXPECT_EQ(t.lines().size(), 3);
 }
 
 TEST(Language, MissingFileGivesTheMessageAndKeepsTheTable) {

@@ -15,6 +15,8 @@
 
 #include "app/session.h"
 #include "app/version_info.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
@@ -73,17 +75,14 @@ QLabel* linkLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 AboutBranding makerBranding() {
-    return {QStringLiteral("About QUALIPROF"),
-            QStringLiteral("QUALIPROF board profile analyzer\nMade by the QUALIPROF developers"),
+    return {txt::AboutMakerCaption, txt::AboutMakerCredit,
             QStringLiteral("https://www.qualiprof.example"),
             QStringLiteral("support@qualiprof.example"),
             QStringLiteral("https://www.qualiprof.example/upgrade")};
 }
 
 AboutBranding partnerBranding() {
-    return {QStringLiteral("About PROFILINE"),
-            QStringLiteral("PROFILINE board profile analyzer\nDistributed by our partner, "
-                           "built on QUALIPROF"),
+    return {txt::AboutPartnerCaption, txt::AboutPartnerCredit,
             QStringLiteral("https://www.profiline.example"),
             QStringLiteral("support@profiline.example"),
             QStringLiteral("https://www.profiline.example/upgrade")};
@@ -113,7 +112,6 @@ QString LicenceText() {
 TAboutFrm::TAboutFrm(const AboutBranding& brand, MeasurementSession& session, QWidget* parent)
     : QDialog(parent), brand_(brand), session_(session) {
     setObjectName("AboutFrm");
-    setWindowTitle(brand.caption);
     setModal(true);
     setFixedSize(620, 489);
     setAutoFillBackground(true);
@@ -133,7 +131,7 @@ TAboutFrm::TAboutFrm(const AboutBranding& brand, MeasurementSession& session, QW
     Picture->setAlignment(Qt::AlignTop);
     row->addWidget(Picture);
     auto* text = new QVBoxLayout();
-    Credit = new QLabel(brand.credit, about);
+    Credit = new QLabel(about);
     QFont bold = Credit->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
@@ -146,30 +144,34 @@ TAboutFrm::TAboutFrm(const AboutBranding& brand, MeasurementSession& session, QW
     WebLabel->setObjectName("WebLabel");
     MailLabel = linkLabel(brand.mail, about);
     MailLabel->setObjectName("MailLabel");
-    UpgradeBtn = new QPushButton(tr("Search software upgrade"), about);
+    UpgradeBtn = new QPushButton(about);
     UpgradeBtn->setObjectName("UpgradeBtn");
     text->addWidget(Credit);
     text->addSpacing(8);
     text->addWidget(Version);
     text->addSpacing(16);
-    text->addWidget(new QLabel(tr("Web:"), about));
+    webCaption_ = new QLabel(about);
+    text->addWidget(webCaption_);
     text->addWidget(WebLabel);
-    text->addWidget(new QLabel(tr("Support:"), about));
+    supportCaption_ = new QLabel(about);
+    text->addWidget(supportCaption_);
     text->addWidget(MailLabel);
     text->addStretch(1);
     text->addWidget(UpgradeBtn, 0, Qt::AlignLeft);
     row->addLayout(text, 1);
-    Pages->addTab(about, brand.caption.section(QLatin1Char(' '), 1));
+    // The product's name.
+    Pages->addTab(about, LanguageText(brand.caption).section(QLatin1Char(' '), -1));
 
     Instrument = new QTextBrowser(Pages);
     Instrument->setObjectName("Instrument");
-    Pages->addTab(Instrument, tr("Instrument"));
+    Pages->addTab(Instrument, QString());
     Licences = new QTextBrowser(Pages);
     Licences->setObjectName("Licences");
     Licences->setHtml(LicenceText());
-    Pages->addTab(Licences, tr("Licences"));
+    Pages->addTab(Licences, QString());
 
-    auto* ok = new QPushButton(tr("OK"), this);
+    ok_ = new QPushButton(this);
+    auto* ok = ok_;
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     col->addWidget(ok, 0, Qt::AlignRight);
@@ -179,6 +181,18 @@ TAboutFrm::TAboutFrm(const AboutBranding& brand, MeasurementSession& session, QW
     connect(MailLabel, &QLabel::linkActivated, this, [this] { openUrl(supportMail()); });
     connect(UpgradeBtn, &QPushButton::clicked, this,
             [this] { openUrl(QUrl(brand_.upgrade, QUrl::TolerantMode)); });
+    SetLanguage();
+}
+
+void TAboutFrm::SetLanguage() {
+    setWindowTitle(LanguageText(brand_.caption));
+    Credit->setText(MessageText(brand_.credit));
+    UpgradeBtn->setText(LanguageText(txt::AboutUpgrade));
+    webCaption_->setText(LanguageText(txt::AboutWeb));
+    supportCaption_->setText(LanguageText(txt::AboutSupport));
+    Pages->setTabText(1, LanguageText(txt::AboutInstrument));
+    Pages->setTabText(2, LanguageText(txt::AboutLicences));
+    ok_->setText(LanguageText(txt::ButtonOK));
 }
 
 QUrl TAboutFrm::supportMail() const {
@@ -194,32 +208,36 @@ QUrl TAboutFrm::supportMail() const {
 
 void TAboutFrm::refresh() {
     const QString rev = BuildRevision();
-    Version->setText(tr("Version %1%2")
+    const auto t = [](LangText l) { return LanguageText(l); };
+    Version->setText(t(txt::AboutVersion)
                          .arg(session_.ProgramVersion(),
-                              rev.isEmpty() ? QString() : tr(" (revision %1)").arg(rev)));
+                              rev.isEmpty() ? QString() : t(txt::AboutRevision).arg(rev)));
     const MeasurementSession& s = session_;
     const auto row = [](const QString& k, const QString& v) {
         return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
             .arg(k.toHtmlEscaped(), v.toHtmlEscaped());
     };
     QString html = QStringLiteral("<table cellspacing=\"4\">");
-    html += row(tr("Product"), s.ProductName);
-    html += row(tr("Serial number"), s.Serial);
-    html += row(tr("Program version"), s.ProgramVersion());
-    html += row(tr("Revision"), rev.isEmpty() ? tr("not built from a checkout") : rev);
-    html += row(tr("Camera"), session_.camera().exists() ? tr("connected") : tr("none"));
-    html += row(tr("Scale"), s.ImgCalibration.PixelPerInch > 0
-                                 ? tr("%1 pixels per inch").arg(s.ImgCalibration.PixelPerInch)
-                                 : tr("not calibrated"));
-    html += row(tr("Display unit"), s.unitFormat().unitName());
-    html += row(tr("Language"), s.Sprache);
-    html += row(tr("Configuration"), QDir::toNativeSeparators(s.cf_inifile));
-    html += row(tr("Home folder"), QDir::toNativeSeparators(s.HomeDir));
+    html += row(t(txt::AboutProduct), s.ProductName);
+    html += row(t(txt::AboutSerial), s.Serial);
+    html += row(t(txt::AboutProgramVersion), s.ProgramVersion());
+    html += row(t(txt::AboutRevisionRow), rev.isEmpty() ? t(txt::AboutNoCheckout) : rev);
+    html += row(t(txt::AboutCamera),
+                session_.camera().exists() ? t(txt::AboutConnected) : t(txt::AboutNone));
+    html +=
+        row(t(txt::AboutScale), s.ImgCalibration.PixelPerInch > 0
+                                    ? t(txt::AboutPixelsPerInch).arg(s.ImgCalibration.PixelPerInch)
+                                    : t(txt::AboutNotCalibrated));
+    html += row(t(txt::AboutDisplayUnit), s.unitFormat().unitName());
+    html += row(t(txt::AboutLanguage), s.Sprache);
+    html += row(t(txt::AboutConfiguration), QDir::toNativeSeparators(s.cf_inifile));
+    html += row(t(txt::AboutHomeFolder), QDir::toNativeSeparators(s.HomeDir));
     html += QStringLiteral("</table>");
     Instrument->setHtml(html);
 }
 
 void TAboutFrm::showEvent(QShowEvent* e) {
+    SetLanguage();
     refresh();
     QDialog::showEvent(e);
 }

@@ -5,8 +5,10 @@
 // calibration) and one with the licences of the libraries the program is built on.
 
 #include <QDialog>
+
 #include <QUrl>
 #include <functional>
+#include "core/language.h"
 
 class QLabel;
 class QPushButton;
@@ -19,8 +21,8 @@ class MeasurementSession;
 
 // What the about window shows of the maker: the implementer's own addresses.
 struct AboutBranding {
-    QString caption;
-    QString credit;
+    LangText caption;
+    LangText credit;
     QString web;      // opened as it is shown
     QString mail;     // support address
     QString upgrade;  // the software upgrade page
@@ -35,6 +37,8 @@ class TAboutFrm : public QDialog {
 
     // Refreshes the instrument page from the session (at every showing).
     void refresh();
+    // The texts of the loaded language (at every showing).
+    void SetLanguage();
     // The mailto: link the support label opens.
     QUrl supportMail() const;
     // Opens links; replaced by tests.
@@ -55,6 +59,9 @@ class TAboutFrm : public QDialog {
 
   private:
     AboutBranding brand_;
+    QLabel* webCaption_ = nullptr;
+    QLabel* supportCaption_ = nullptr;
+    QPushButton* ok_ = nullptr;
     MeasurementSession& session_;
 };
 

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "core/language.h"
+#include "core/language_texts.h"
+
 namespace qp {
 
 TFrmFullScreen::TFrmFullScreen(QWidget* parent)
@@ -14,7 +17,7 @@ TFrmFullScreen::TFrmFullScreen(QWidget* parent)
     ExitBtn = new QToolButton(this);
     ExitBtn->setObjectName("ExitBtn");
     ExitBtn->setText(QStringLiteral("\u2715"));
-    ExitBtn->setToolTip(tr("Close the full-screen view (Esc)"));
+    ExitBtn->setToolTip(LanguageText(txt::FullScreenClose));
     ExitBtn->setFixedSize(28, 28);
     ExitBtn->move(4, 4);
     ExitBtn->setAutoRaise(true);

@@ -9,11 +9,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/language.h"
+#include "core/language_texts.h"
+
 namespace qp {
 
 TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FrmHelp");
-    setWindowTitle(QStringLiteral("HELP"));
+    setWindowTitle(LanguageText(txt::HelpCaption));
     resize(900, 960);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -38,22 +41,31 @@ TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
 bool TFrmHelp::Navigate(const QString& path) {
     file_ = path;
     doc_->close();
-    const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
-        NotFound->setText(tr("The document was not found:\n%1").arg(shown));
+        notFound_ = txt::DocumentNotFound;
         stack_->setCurrentWidget(NotFound);
-        setWindowTitle(QStringLiteral("HELP"));
+        SetLanguage();
         return false;
     }
     if (doc_->load(path) != QPdfDocument::Error::None) {
-        NotFound->setText(tr("The document could not be opened:\n%1").arg(shown));
+        notFound_ = txt::DocumentNotOpened;
         stack_->setCurrentWidget(NotFound);
-        setWindowTitle(QStringLiteral("HELP"));
+        SetLanguage();
         return false;
     }
+    notFound_ = {};
     stack_->setCurrentWidget(Viewer);
-    setWindowTitle(QStringLiteral("HELP - %1").arg(QFileInfo(path).completeBaseName()));
+    SetLanguage();
     return true;
+}
+
+void TFrmHelp::SetLanguage() {
+    if (notFound_.section)
+        NotFound->setText(MessageText(notFound_).arg(QDir::toNativeSeparators(file_)));
+    setWindowTitle(
+        file_.isEmpty() || notFound_.section
+            ? LanguageText(txt::HelpCaption)
+            : LanguageText(txt::HelpCaptionFile).arg(QFileInfo(file_).completeBaseName()));
 }
 
 bool TFrmHelp::showsDocument() const {

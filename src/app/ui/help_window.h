@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/language.h"
+
 class QLabel;
 class QPdfDocument;
 class QPdfView;
@@ -17,6 +19,8 @@ class TFrmHelp : public QWidget {
     explicit TFrmHelp(QWidget* parent = nullptr);
     // Shows the document at path; false when it could not be opened (the page says why).
     bool Navigate(const QString& path);
+    // The texts of the loaded language; the document shown stays.
+    void SetLanguage();
     QString currentFile() const { return file_; }
     bool showsDocument() const;
     int pageCount() const;
@@ -31,6 +35,7 @@ class TFrmHelp : public QWidget {
     QStackedWidget* stack_ = nullptr;
     QPdfDocument* doc_ = nullptr;
     QString file_;
+    LangText notFound_{};  // why no document is shown
 };
 
 }  // namespace qp

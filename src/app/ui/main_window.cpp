@@ -32,6 +32,7 @@
 #include "app/ui/qt_prompts.h"
 #include "app/ui/settings_dialog.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
@@ -98,7 +99,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     buildAuxWindows();
     buildRollWindows();
     buildCalibrationWindows();
-    InitGridLabels();
+    // The built-in English texts until the configured language is loaded.
+    SetLanguage();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
     // The bench's screen size, or less on a smaller screen.
@@ -125,7 +127,11 @@ void TFrmMain::buildSettingsDialog() {
         return LoadLanguage(name, error);
     };
     connect(Settings1, &QAction::triggered, FrmSettings, &TFrmSettings::Settings1Click);
-    connect(FrmSettings, &TFrmSettings::languageChanged, this, &TFrmMain::SetLanguage);
+    // A language chosen in the dialog relabels every window at once, the dialog too.
+    connect(FrmSettings, &TFrmSettings::languageChanged, &session_,
+            &MeasurementSession::languageChanged);
+    connect(&session_, &MeasurementSession::languageChanged, FrmSettings,
+            &TFrmSettings::SetLanguage);
     connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this] {
         session_.ShowCreaseResult();
         InitGridLabels();
@@ -156,32 +162,35 @@ QImage TFrmMain::brandLogoImage() const {
 }
 
 void TFrmMain::buildMenus() {
-    File1 = menuBar()->addMenu(tr("&File"));
-    Settings1 = File1->addAction(tr("Settings"));
-    Reference1 = File1->addAction(tr("Reference"));
+    // Captions come from SetLanguage.
+    File1 = menuBar()->addMenu(QString());
+    Settings1 = File1->addAction(QString());
+    Reference1 = File1->addAction(QString());
     File1->addSeparator();
-    LoadImage1 = File1->addAction(toolIcon("load"), tr("Load Image"));
-    SaveImage1 = File1->addAction(toolIcon("save"), tr("Save Image"));
+    LoadImage1 = File1->addAction(toolIcon("load"), QString());
+    SaveImage1 = File1->addAction(toolIcon("save"), QString());
     File1->addSeparator();
-    FullScreen = File1->addAction(tr("Full Screen"));
+    FullScreen = File1->addAction(QString());
     FullScreen->setShortcut(Qt::Key_F8);
     File1->addSeparator();
-    Exit1 = File1->addAction(tr("Exit"));
+    Exit1 = File1->addAction(QString());
 
-    Device1 = menuBar()->addMenu(tr("&Device"));
-    Capture1 = Device1->addAction(toolIcon("capture"), tr("Capture"));
+    Device1 = menuBar()->addMenu(QString());
+    Capture1 = Device1->addAction(toolIcon("capture"), QString());
     Capture1->setShortcut(Qt::Key_F2);
     Device1->addSeparator();
-    Calibrate1 = Device1->addAction(tr("&Calibrate"));
-    Verify1 = Device1->addAction(tr("Verify"));
-    VerifyScale1 = Device1->addAction(tr("Verify Scale"));
+    Calibrate1 = Device1->addAction(QString());
+    Verify1 = Device1->addAction(QString());
+    VerifyScale1 = Device1->addAction(QString());
+    texts_.text(VerifyScale1, txt::MenuVerifyScale);
     Device1->addSeparator();
-    Connect1 = Device1->addAction(tr("Connect"));
+    Connect1 = Device1->addAction(QString());
 
-    Help1 = menuBar()->addMenu(tr("&Help"));
-    Info1 = Help1->addAction(tr("&Info"));
-    Manual1 = Help1->addAction(tr("&Manual"));
-    RollManual1 = Help1->addAction(tr("ROLL Manual"));
+    Help1 = menuBar()->addMenu(QString());
+    Info1 = Help1->addAction(QString());
+    Manual1 = Help1->addAction(QString());
+    RollManual1 = Help1->addAction(QString());
+    texts_.text(RollManual1, txt::MenuRollManual);
 
     connect(LoadImage1, &QAction::triggered, this, [this] { session_.LoadbtnClick(); });
     connect(SaveImage1, &QAction::triggered, this, [this] { session_.SavebtnClick(); });
@@ -190,7 +199,8 @@ void TFrmMain::buildMenus() {
 }
 
 void TFrmMain::buildToolBar() {
-    QToolBar* bar = addToolBar(tr("Modes"));
+    QToolBar* bar = addToolBar(QString());
+    texts_.custom(bar, [bar] { bar->setWindowTitle(LanguageText(txt::Modes)); });
     bar->setObjectName("ModeBar");
     bar->setMovable(false);
     bar->setIconSize(QSize(40, 40));
@@ -201,21 +211,21 @@ void TFrmMain::buildToolBar() {
     struct ModeButton {
         QToolButton** button;
         const char* name;
-        QString caption;
+        LangText caption;
         TCREASETYPE mode;
     } modes[] = {
-        {&Washboardbtn, "Washboardbtn", tr("Washboard"), CR_WASHBOARD},
-        {&Flutebtn, "Flutebtn", tr("Flute"), CR_FLUTE},
-        {&Creasebtn, "Creasebtn", tr("Crease"), CR_CREASE},
-        {&Embossingbtn, "Embossingbtn", tr("Embossing"), CR_EMBOSSING},
-        {&Rollbtn, "Rollbtn", tr("Roll"), CR_ROLL},
-        {&RollPBtn, "RollPBtn", tr("Roll P"), CR_ROLLP},
-        {&RollBSbtn, "RollBSbtn", tr("Roll BS"), CR_ROLLBS},
+        {&Washboardbtn, "Washboardbtn", txt::ModeWashboard, CR_WASHBOARD},
+        {&Flutebtn, "Flutebtn", txt::ModeFlute, CR_FLUTE},
+        {&Creasebtn, "Creasebtn", txt::ModeCrease, CR_CREASE},
+        {&Embossingbtn, "Embossingbtn", txt::ModeEmbossing, CR_EMBOSSING},
+        {&Rollbtn, "Rollbtn", txt::ModeRoll, CR_ROLL},
+        {&RollPBtn, "RollPBtn", txt::ModeRollP, CR_ROLLP},
+        {&RollBSbtn, "RollBSbtn", txt::ModeRollBS, CR_ROLLBS},
     };
     for (const ModeButton& m : modes) {
         auto* b = new QToolButton(bar);
         b->setObjectName(m.name);
-        b->setText(m.caption);
+        texts_.text(b, m.caption);
         b->setIcon(modeIcon(m.mode));
         b->setCheckable(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -232,19 +242,19 @@ void TFrmMain::buildToolBar() {
     struct ToolButton {
         QToolButton** button;
         const char* name;
-        QString caption;
+        LangText caption;
         const char* icon;
     } tools[] = {
-        {&Refreshbtn, "Refreshbtn", tr("Refresh"), "refresh"},
-        {&Capturebtn, "Capturebtn", tr("Capture"), "capture"},
-        {&Loadbtn, "Loadbtn", tr("Load"), "load"},
-        {&Savebtn, "Savebtn", tr("Save"), "save"},
-        {&Referencebtn, "Referencebtn", tr("Reference"), "reference"},
+        {&Refreshbtn, "Refreshbtn", txt::ToolRefresh, "refresh"},
+        {&Capturebtn, "Capturebtn", txt::ToolCapture, "capture"},
+        {&Loadbtn, "Loadbtn", txt::ToolLoad, "load"},
+        {&Savebtn, "Savebtn", txt::ToolSave, "save"},
+        {&Referencebtn, "Referencebtn", txt::ToolReference, "reference"},
     };
     for (const ToolButton& t : tools) {
         auto* b = new QToolButton(bar);
         b->setObjectName(t.name);
-        b->setText(t.caption);
+        texts_.text(b, t.caption);
         b->setIcon(toolIcon(t.icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumWidth(70);
@@ -266,9 +276,11 @@ void TFrmMain::buildToolBar() {
     lampLayout->setContentsMargins(8, 0, 16, 0);
     Taste = new QLabel(lampBox);
     Taste->setObjectName("Taste");
-    Taste->setToolTip(tr("Snapshot button of the instrument"));
+    texts_.tip(Taste, txt::SnapshotLampHint);
     lampLayout->addWidget(Taste);
-    lampLayout->addWidget(new QLabel(tr("Button"), lampBox));
+    auto* lampLabel = new QLabel(lampBox);
+    texts_.text(lampLabel, txt::SnapshotLamp);
+    lampLayout->addWidget(lampLabel);
     bar->addWidget(lampBox);
 
     Logo = new QLabel(bar);
@@ -426,10 +438,7 @@ void TFrmMain::syncView() {
     WBELabel->setText(v.WBELabel.isEmpty() ? QStringLiteral("---") : v.WBELabel);
     NoResultLabel->setText(v.noResult);
     // The first Capture after a result only brings the live view back; the operator is told.
-    CaptureHint->setText(session_.MaxPrev
-                             ? QString()
-                             : tr("Result shown: Capture returns to the live view, the next "
-                                  "Capture measures."));
+    CaptureHint->setText(session_.MaxPrev ? QString() : LanguageText(txt::CaptureReturnsHint));
     const QString pending = PendingModeText(session_.creasetype);
     PendingModeLabel->setText(pending);
     PendingModeLabel->setVisible(!pending.isEmpty());
@@ -468,9 +477,7 @@ void TFrmMain::FormActivate() {
     FrmSettings->LoadReportFiles(brandLogoImage());
     if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
     if (!hasPicture_ && !session_.camera().exists())
-        AnalyseImg->setHint(
-            tr("No camera is connected.\nStored sample images can be measured: "
-               "File > Load Image."));
+        AnalyseImg->setHint(MessageText(txt::NoCameraHint));
 }
 
 void TFrmMain::showEvent(QShowEvent* e) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/session.h"
+#include "core/ui/language_texts_ui.h"
 
 class QAction;
 class QButtonGroup;
@@ -258,6 +259,8 @@ class TFrmMain : public QMainWindow {
     void CloseTimerTimer();
 
     MeasurementSession session_;
+    // The window's own texts (the shared sections' are set in SetLanguage).
+    WindowTexts texts_;
     std::unique_ptr<QtPrompts> prompts_;
     QButtonGroup* modeGroup_ = nullptr;
     QAction* logoAction_ = nullptr;

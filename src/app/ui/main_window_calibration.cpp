@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include "app/ui/main_window.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
 
@@ -19,15 +21,16 @@ void TFrmMain::buildCalibrationWindows() {
             CalibFrmWindow::Dialogs d;
             d.askSerial = [this] {
                 bool ok = false;
-                const QString s = QInputDialog::getText(this, tr("Serial"), tr("Serial number:"),
+                const QString s = QInputDialog::getText(this, LanguageText(txt::SerialTitle),
+                                                        LanguageText(txt::SerialPrompt),
                                                         QLineEdit::Normal, QString(), &ok);
                 return ok ? s : QString();
             };
             d.openIni = [this](const QString& folder) {
                 FileDialogOptions o;
-                o.title = tr("Load.INI");
+                o.title = LanguageText(txt::LoadIniTitle);
                 o.startDir = folder;
-                o.filters = {tr("Device copy (*_QUALIPROF.INI)")};
+                o.filters = {LanguageText(txt::DeviceCopyFilter)};
                 return session_.prompts().openFileName(o);
             };
             auto* w = new CalibFrmWindow(session_.CalibFrm(), d, this);

@@ -22,6 +22,7 @@
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "results/result_labels.h"
 #include "results/ui/grid_table_widget.h"
 #include "results/units.h"
@@ -29,10 +30,6 @@
 namespace qp {
 
 namespace {
-
-QString lang(const char* section, int k, const char* designed) {
-    return LangText(section, k, designed);
-}
 
 QString measResult(int k) {
     return MeasResultText(k);
@@ -109,26 +106,28 @@ QWidget* TFrmMain::buildExposurePanel() {
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
 
-    auto* sample = new QGroupBox(tr("Sample colour"), panel);
+    auto* sample = new QGroupBox(panel);
+    texts_.title(sample, txt::SampleColour);
     auto* sg = new QGridLayout(sample);
     auto* colours = new QButtonGroup(panel);
     struct Colour {
         QRadioButton** button;
-        QString caption;
+        LangText caption;
         QColor swatch;
         int id;
         const char* swatchName;
-    } list[] = {{&RDBWhite, tr("White"), QColor(250, 250, 250), MeasurementSession::kSampleWhite,
-                 "SwatchWhite"},
-                {&RDBGray, tr("Gray"), QColor(190, 190, 190), MeasurementSession::kSampleGray,
+    } list[] = {{&RDBWhite, txt::ColourWhite, QColor(250, 250, 250),
+                 MeasurementSession::kSampleWhite, "SwatchWhite"},
+                {&RDBGray, txt::ColourGray, QColor(190, 190, 190), MeasurementSession::kSampleGray,
                  "SwatchGray"},
-                {&RDBDkGray, tr("Dark gray"), QColor(110, 110, 110),
+                {&RDBDkGray, txt::ColourDarkGray, QColor(110, 110, 110),
                  MeasurementSession::kSampleDarkGray, "SwatchDkGray"},
-                {&RDBBlack, tr("Black"), QColor(20, 20, 20), MeasurementSession::kSampleBlack,
+                {&RDBBlack, txt::ColourBlack, QColor(20, 20, 20), MeasurementSession::kSampleBlack,
                  "SwatchBlack"}};
     int r = 0;
     for (const Colour& c : list) {
-        QRadioButton* button = new QRadioButton(c.caption, sample);
+        QRadioButton* button = new QRadioButton(sample);
+        texts_.text(button, c.caption);
         *c.button = button;
         colours->addButton(button, c.id);
         QToolButton* field = swatch(sample, c.swatch);
@@ -150,21 +149,24 @@ QWidget* TFrmMain::buildExposurePanel() {
     });
     col->addWidget(sample);
 
-    auto* exposure = new QGroupBox(tr("Exposure"), panel);
+    auto* exposure = new QGroupBox(panel);
+    texts_.title(exposure, txt::Exposure);
     auto* eg = new QGridLayout(exposure);
     BRScrollbar = new QSlider(Qt::Horizontal, exposure);
     BRScrollbar->setObjectName("BRScrollbar");
     BRScrollbar->setRange(0, 80);
     BRLabel = new QLabel(exposure);
     BRLabel->setMinimumWidth(24);
-    eg->addWidget(new QLabel(tr("Brightness"), exposure), 0, 0);
+    auto* brightness = new QLabel(exposure);
+    texts_.text(brightness, txt::Brightness);
+    eg->addWidget(brightness, 0, 0);
     eg->addWidget(BRScrollbar, 0, 1);
     eg->addWidget(BRLabel, 0, 2);
     FilterTB = new QSlider(Qt::Horizontal, exposure);
     FilterTB->setObjectName("FilterTB");
     FilterTB->setRange(1, 10);
     FilterLabel = new QLabel(exposure);
-    Filtername = new QLabel(tr("smooth"), exposure);
+    Filtername = new QLabel(exposure);
     eg->addWidget(Filtername, 1, 0);
     eg->addWidget(FilterTB, 1, 1);
     eg->addWidget(FilterLabel, 1, 2);
@@ -180,14 +182,15 @@ QWidget* TFrmMain::buildExposurePanel() {
     });
     col->addWidget(exposure);
 
-    auto* material = new QGroupBox(tr("Material"), panel);
+    auto* material = new QGroupBox(panel);
+    texts_.title(material, txt::MaterialGroup);
     Panel8 = material;
     Panel8->setObjectName("Panel8");
     auto* mg = new QVBoxLayout(material);
     auto* materials = new QButtonGroup(panel);
-    CorrCoated = new QRadioButton(tr("Coated Liner"), material);
-    CorrUncoated = new QRadioButton(tr("Uncoated Liner"), material);
-    Corrugated = new QRadioButton(tr("Brown Corrugated"), material);
+    CorrCoated = new QRadioButton(material);
+    CorrUncoated = new QRadioButton(material);
+    Corrugated = new QRadioButton(material);
     materials->addButton(CorrCoated, MeasurementSession::kMaterialCoatedLiner);
     materials->addButton(CorrUncoated, MeasurementSession::kMaterialUncoatedLiner);
     materials->addButton(Corrugated, MeasurementSession::kMaterialBrownCorrugated);
@@ -233,15 +236,16 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
     const bool wbe = page == ResultPage::Washboarding;
     const struct {
         int hint;
-        QString caption;
-    } buttons[] = {{4, QStringLiteral("+")},
-                   {3, wbe ? tr("Clear") : tr("New")},
-                   {8, wbe ? tr("Delete") : tr("Delete last")},
-                   {9, tr("PDF report")},
-                   {10, tr("Export")}};
+        LangText caption;
+    } buttons[] = {{4, {}},
+                   {3, wbe ? txt::StatClear : txt::StatNew},
+                   {8, wbe ? txt::StatDelete : txt::StatDeleteLast},
+                   {9, txt::StatPdfReport},
+                   {10, txt::StatExport}};
     StatRow& s = statRows[size_t(page)];
     for (const auto& b : buttons) {
-        auto* btn = new QPushButton(b.caption, row);
+        auto* btn = new QPushButton(QStringLiteral("+"), row);
+        if (b.caption.section) texts_.text(btn, b.caption);
         if (b.hint == 4) {
             btn->setCheckable(true);
             btn->setFixedWidth(36);
@@ -260,7 +264,7 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
     s.count = new QLabel(QStringLiteral("---"), row);
     s.count->setMinimumWidth(48);
     s.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s.count->setToolTip(tr("Measurements in the series"));
+    texts_.tip(s.count, txt::StatCountHint);
     l->addWidget(s.count);
     l->addStretch(1);
     return row;
@@ -271,9 +275,11 @@ QWidget* TFrmMain::buildWashboardPage() {
     auto* row = new QHBoxLayout(page);
 
     auto* left = new QVBoxLayout();
-    auto* valueBox = new QGroupBox(tr("Washboarding"), page);
+    auto* valueBox = new QGroupBox(page);
+    texts_.title(valueBox, {sec::MAINPANEL, 2});
     auto* vb = new QHBoxLayout(valueBox);
-    auto* wbe = new QLabel(QStringLiteral("WBE"), valueBox);
+    auto* wbe = new QLabel(valueBox);
+    texts_.text(wbe, txt::WBEName);
     QFont big = wbe->font();
     big.setPointSizeF(big.pointSizeF() * 2.6);
     big.setBold(true);
@@ -288,7 +294,8 @@ QWidget* TFrmMain::buildWashboardPage() {
     vb->addWidget(WBELabel);
     left->addWidget(valueBox);
 
-    auto* ref = new QGroupBox(tr("Reference"), page);
+    auto* ref = new QGroupBox(page);
+    texts_.title(ref, {sec::FRMREF, 1});
     auto* rf = new QGridLayout(ref);
     WBFluteRefLabel = new QLabel(ref);
     WBEFlutelist = new QComboBox(ref);
@@ -296,7 +303,9 @@ QWidget* TFrmMain::buildWashboardPage() {
     WBEFlutelist->setMinimumWidth(120);
     rf->addWidget(WBFluteRefLabel, 0, 0);
     rf->addWidget(WBEFlutelist, 0, 1, 1, 3);
-    rf->addWidget(new QLabel(QStringLiteral("WBE:"), ref), 1, 0);
+    auto* wbeField = new QLabel(ref);
+    texts_.text(wbeField, txt::WBEField);
+    rf->addWidget(wbeField, 1, 0);
     WBERefEdit = readOnlyField(ref);
     WBETolEdit = readOnlyField(ref);
     rf->addWidget(WBERefEdit, 1, 1);
@@ -334,13 +343,15 @@ QWidget* TFrmMain::buildFlutePage() {
     grids->addStretch(1);
     row->addLayout(grids, 3);
 
-    auto* ref = new QGroupBox(tr("Reference"), page);
+    auto* ref = new QGroupBox(page);
+    texts_.title(ref, {sec::FRMREF, 1});
     auto* rf = new QGridLayout(ref);
     FluteNamesLabel = new QLabel(ref);
     FluteNamesBx = new QComboBox(ref);
     FluteNamesBx->setObjectName("FluteNamesBx");
     FluteNamesBx->setMinimumWidth(110);
-    FindFlute = new QCheckBox(QStringLiteral("AUTO"), ref);
+    FindFlute = new QCheckBox(ref);
+    texts_.text(FindFlute, txt::FindFluteAuto);
     FindFlute->setObjectName("FindFlute");
     rf->addWidget(FluteNamesLabel, 0, 0);
     rf->addWidget(FluteNamesBx, 0, 1, 1, 2);
@@ -423,9 +434,8 @@ QWidget* TFrmMain::buildRollPage() {
 QWidget* TFrmMain::buildReportPage() {
     auto* page = new QWidget(this);
     auto* l = new QVBoxLayout(page);
-    auto* none = new QLabel(tr("No report has been created in this session.\n"
-                               "The PDF report of a page is shown here once it is printed."),
-                            page);
+    auto* none = new QLabel(page);
+    texts_.custom(none, [none] { none->setText(MessageText(txt::NoReportYet)); });
     none->setAlignment(Qt::AlignCenter);
     none->setEnabled(false);
     l->addWidget(none);
@@ -446,11 +456,12 @@ void TFrmMain::buildPages() {
     ROLLtab->setObjectName("ROLLtab");
     PDF->setObjectName("PDF");
     // Tab order is the order of ResultPage.
-    ResultPages->addTab(Washboarding, tr("Washboarding"));
-    ResultPages->addTab(SingleFace, tr("Single Face"));
-    ResultPages->addTab(CreasePage, tr("Creasing"));
-    ResultPages->addTab(ROLLtab, tr("Corrugated Roll"));
-    ResultPages->addTab(PDF, tr("PDF-REPORT"));
+    // Captions come from SetLanguage.
+    ResultPages->addTab(Washboarding, QString());
+    ResultPages->addTab(SingleFace, QString());
+    ResultPages->addTab(CreasePage, QString());
+    ResultPages->addTab(ROLLtab, QString());
+    ResultPages->addTab(PDF, QString());
     connect(ResultPages, &QTabWidget::currentChanged, this, [this](int index) {
         if (!syncing_) session_.ResultPagesChange(ResultPage(index));
     });
@@ -462,7 +473,7 @@ void TFrmMain::InitGridLabels() {
     // The flute grid's captions are the engine table's (InitSFGrid).
     for (QTableWidget* g : {RollGrid}) {
         setCell(g, 0, 0, unitName);
-        setCell(g, 0, 1, QStringLiteral("Act"));
+        setCell(g, 0, 1, LanguageText(txt::GridAct));
         setCell(g, 1, 0, measResult(10));
         setCell(g, 2, 0, measResult(11));
         setCell(g, 3, 0, perLength);
@@ -478,12 +489,12 @@ void TFrmMain::InitGridLabels() {
     FlutePitchLabel->setText(measResult(11));
     FlutesPMLabel->setText(perLength);
     MatThLabel->setText(measResult(1));
-    StandardIDLabel->setText(lang("DATABASE", 9, "Standard:"));
-    RollListLabel->setText(lang("ROLLREF", 1, "Corrugating Rolls"));
-    RollNolabel->setText(lang("ROLLREF", 3, "Type ID"));
-    RollFName->setText(lang("ROLLREF", 7, "Flute"));
-    RollFHLabel->setText(lang("ROLLREF", 8, "Flute Height"));
-    RollFPLabel->setText(lang("ROLLREF", 9, "Flute Pitch"));
+    StandardIDLabel->setText(LanguageText(sec::DATABASE, 9));
+    RollListLabel->setText(LanguageText(sec::ROLLREF, 1));
+    RollNolabel->setText(LanguageText(sec::ROLLREF, 3));
+    RollFName->setText(LanguageText(sec::ROLLREF, 7));
+    RollFHLabel->setText(LanguageText(sec::ROLLREF, 8));
+    RollFPLabel->setText(LanguageText(sec::ROLLREF, 9));
 }
 
 // StandardIDCombo: the session's list and selection.

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/main_window.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "references/ui/roll_ref_window.h"
 #include "results/roll_statistics.h"
 #include "results/ui/roll_stat_window.h"
@@ -26,7 +28,7 @@ namespace {
 // A report shown modally, as the help window's viewer shows it.
 void showPdfModally(QWidget* parent, const QString& path) {
     QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("HELP"));
+    d.setWindowTitle(LanguageText(txt::HelpCaption));
     auto* l = new QVBoxLayout(&d);
     QPdfDocument doc;
     doc.load(path);
@@ -84,15 +86,17 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     RollReasonLabel->setStyleSheet(QStringLiteral("color: #a00000"));
     tf->addWidget(RollReasonLabel, r++, 0, 1, 3);
     auto* buttons = new QHBoxLayout();
-    RollRefbtn = new QPushButton(tr("Roll types..."), type);
+    RollRefbtn = new QPushButton(type);
     RollRefbtn->setObjectName("RollRefbtn");
-    RollStatbtn = new QPushButton(tr("Roll statistics..."), type);
+    texts_.text(RollRefbtn, txt::RollTypesButton);
+    RollStatbtn = new QPushButton(type);
     RollStatbtn->setObjectName("RollStatbtn");
-    CreateRollPDFReportbtn = new QPushButton(tr("Report"), type);
+    texts_.text(RollStatbtn, txt::RollStatisticsButton);
+    CreateRollPDFReportbtn = new QPushButton(type);
     CreateRollPDFReportbtn->setObjectName("CreateRollPDFReportbtn");
+    texts_.text(CreateRollPDFReportbtn, txt::RollReportButton);
     CreateRollPDFReportbtn->setEnabled(false);
-    CreateRollPDFReportbtn->setToolTip(
-        tr("The PDF report of a roll is not available in this version."));
+    texts_.tip(CreateRollPDFReportbtn, txt::RollReportMissing);
     buttons->addWidget(RollRefbtn);
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);

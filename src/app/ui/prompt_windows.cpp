@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
@@ -16,11 +17,11 @@ TFrmComment::TFrmComment(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("QUALIPROF"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
-    Label1 = new QLabel(tr("Enter your comment:"), this);
+    Label1 = new QLabel(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Edit1->setMinimumWidth(380);
-    OKBtn = new QPushButton(tr("OK"), this);
+    OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     col->addWidget(Label1);
@@ -29,12 +30,13 @@ TFrmComment::TFrmComment(QWidget* parent) : QDialog(parent) {
     row->addStretch(1);
     row->addWidget(OKBtn);
     col->addLayout(row);
+    SetLanguage();
 }
 
 void TFrmComment::SetLanguage() {
-    const QString text = GetMessageString(3);
-    // Before a language is loaded the table answers "<n> not found"; keep the built-in text.
-    if (!text.endsWith(QLatin1String("not found"))) Label1->setText(text);
+    // Fetched as a plain text, not as a message.
+    Label1->setText(LanguageText(sec::MESSAGES, 3));
+    OKBtn->setText(LanguageText(txt::ButtonOK));
 }
 
 void TFrmComment::showEvent(QShowEvent* e) {
@@ -44,14 +46,12 @@ void TFrmComment::showEvent(QShowEvent* e) {
 
 TSaveQuestionFrm::TSaveQuestionFrm(QWidget* parent) : QDialog(parent) {
     setObjectName("SaveQuestionFrm");
-    setWindowTitle(QStringLiteral("Save?"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
-    Label1 = new QLabel(
-        QStringLiteral("A file with this serial number does already exist, save anyway"), this);
+    Label1 = new QLabel(this);
     Label1->setWordWrap(true);
-    YesBtn = new QPushButton(QStringLiteral("YES"), this);
-    NoBtn = new QPushButton(QStringLiteral("NO"), this);
+    YesBtn = new QPushButton(this);
+    NoBtn = new QPushButton(this);
     YesBtn->setDefault(true);
     YesBtn->setAutoDefault(true);
     NoBtn->setAutoDefault(false);
@@ -63,18 +63,30 @@ TSaveQuestionFrm::TSaveQuestionFrm(QWidget* parent) : QDialog(parent) {
     row->addWidget(YesBtn);
     row->addWidget(NoBtn);
     col->addLayout(row);
+    SetLanguage();
+}
+
+void TSaveQuestionFrm::SetLanguage() {
+    setWindowTitle(LanguageText(txt::SaveQuestionCaption));
+    Label1->setText(LanguageText(txt::SaveQuestionText));
+    YesBtn->setText(LanguageText(txt::ButtonYes));
+    NoBtn->setText(LanguageText(txt::ButtonNo));
+}
+
+void TSaveQuestionFrm::showEvent(QShowEvent* e) {
+    SetLanguage();
+    QDialog::showEvent(e);
 }
 
 TFrmConnect::TFrmConnect(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmConnect");
-    setWindowTitle(QStringLiteral("Connect"));
     setModal(true);
     auto* col = new QVBoxLayout(this);
     FileList = new QListWidget(this);
     FileList->setObjectName("FileList");
     FileList->setMinimumSize(320, 200);
-    CancelBtn = new QPushButton(tr("Cancel"), this);
-    OKBtn = new QPushButton(tr("OK"), this);
+    CancelBtn = new QPushButton(this);
+    OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,6 +98,18 @@ TFrmConnect::TFrmConnect(QWidget* parent) : QDialog(parent) {
     row->addWidget(CancelBtn);
     row->addWidget(OKBtn);
     col->addLayout(row);
+    SetLanguage();
+}
+
+void TFrmConnect::SetLanguage() {
+    setWindowTitle(LanguageText(sec::MAINMENU, 11));
+    CancelBtn->setText(LanguageText(txt::ButtonCancel));
+    OKBtn->setText(LanguageText(txt::ButtonOK));
+}
+
+void TFrmConnect::showEvent(QShowEvent* e) {
+    SetLanguage();
+    QDialog::showEvent(e);
 }
 
 }  // namespace qp

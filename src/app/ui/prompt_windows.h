@@ -33,6 +33,10 @@ class TSaveQuestionFrm : public QDialog {
     QLabel* Label1 = nullptr;
     QPushButton* YesBtn = nullptr;
     QPushButton* NoBtn = nullptr;
+    void SetLanguage();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 class TFrmConnect : public QDialog {
@@ -42,6 +46,10 @@ class TFrmConnect : public QDialog {
     QListWidget* FileList = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+    void SetLanguage();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 }  // namespace qp

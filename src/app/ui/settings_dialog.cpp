@@ -16,6 +16,8 @@
 
 #include "app/report_logo.h"
 #include "app/user_prompts.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
@@ -54,7 +56,6 @@ QCheckBox* addCheck(QLayout* layout, const QString& text, const QString& name) {
 TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), s_(settings), prompts_(&prompts) {
     setObjectName("FrmSettings");
-    setWindowTitle("Settings");
     LogoBmp = QImage(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
     LogoBmp.fill(Qt::white);
 
@@ -72,39 +73,45 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     languageList_->installEventFilter(this);
     langLayout->addWidget(languageList_);
     connect(languageList_, &QListWidget::itemClicked, this, &TFrmSettings::languageClicked);
-    pages_->addTab(langPage, "Language");
+    pages_->addTab(langPage, QString());
 
     // ---- Additional ---------------------------------------------------------------------
     auto* addPage = new QWidget;
     auto* addLayout = new QVBoxLayout(addPage);
-    auto* unitBox = new QGroupBox("Units");
+    unitBox_ = new QGroupBox;
+    auto* unitBox = unitBox_;
     auto* unitLayout = new QHBoxLayout(unitBox);
     unitGroup_ = new QButtonGroup(this);
     addRadio(unitGroup_, unitLayout, "mm", kUnitMM, "UnitMM");
     addRadio(unitGroup_, unitLayout, "Inch", kUnitInch, "UnitInch");
     addRadio(unitGroup_, unitLayout, "mil", kUnitMil, "UnitMil");
     connect(unitGroup_, &QButtonGroup::idClicked, this, &TFrmSettings::unitChange);
-    auto* digitsBox = new QGroupBox("Decimals");
+    digitsBox_ = new QGroupBox;
+    auto* digitsBox = digitsBox_;
     auto* digitsLayout = new QHBoxLayout(digitsBox);
     digitsGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i)
         digitsButtons_[i] =
             addRadio(digitsGroup_, digitsLayout, QString(), i, QStringLiteral("Digits%1").arg(i));
     auto* histRow = new QHBoxLayout;
-    histOn_ = addCheck(histRow, "HistOn", "HistOnCheck");
+    histOn_ = addCheck(histRow, QString(), "HistOnCheck");
     auto* histPic = new QLabel;
     histPic->setPixmap(histogramPicture());
     histRow->addWidget(histPic);
     histRow->addStretch();
     auto* optionLayout = new QVBoxLayout;
-    rotate_ = addCheck(optionLayout, "Rotate Image", "RotateCheck");
-    newWBE_ = addCheck(optionLayout, "WBE (1)", "NewWBECheck");
+    rotate_ = addCheck(optionLayout, QString(), "RotateCheck");
+    newWBE_ = addCheck(optionLayout, QString(), "NewWBECheck");
     auto* filterRow = new QHBoxLayout;
     wbeFilter_ = new QSpinBox;
     wbeFilter_->setObjectName("WBEFilterSpin");
     wbeFilter_->setRange(0, 10);
     filterRow->addWidget(wbeFilter_);
-    filterRow->addWidget(new QLabel("WBE Filter"));
+    wbeFilterLabel_ = new QLabel;
+    filterRow->addWidget(wbeFilterLabel_);
+    filterLabel_ = new QLabel;
+    filterLabel_->setObjectName("Filterlabel");
+    filterRow->addWidget(filterLabel_);
     filterRow->addStretch();
     addLayout->addWidget(unitBox);
     addLayout->addWidget(digitsBox);
@@ -112,7 +119,7 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     addLayout->addLayout(optionLayout);
     addLayout->addLayout(filterRow);
     addLayout->addStretch();
-    pages_->addTab(addPage, "Additional");
+    pages_->addTab(addPage, QString());
 
     // ---- Reports ------------------------------------------------------------------------
     auto* repPage = new QWidget;
@@ -123,7 +130,8 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     logoFrame_->setFixedSize(kLogoWidth + 4, kLogoHeight + 4);
     logoFrame_->setFrameShape(QFrame::Box);
     logoFrame_->setAlignment(Qt::AlignCenter);
-    auto* openLogo = new QPushButton("Load Logo...");
+    openLogo_ = new QPushButton;
+    auto* openLogo = openLogo_;
     openLogo->setObjectName("OpenLogobtn");
     connect(openLogo, &QPushButton::clicked, this, &TFrmSettings::OpenLogobtnClick);
     logoRow->addWidget(logoFrame_);
@@ -132,21 +140,26 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     reportText_ = new QPlainTextEdit;
     reportText_->setObjectName("ReportText");
     reportText_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* exportBox = new QGroupBox("Export Data Format ");
+    exportBox_ = new QGroupBox;
+    auto* exportBox = exportBox_;
     auto* exportLayout = new QHBoxLayout(exportBox);
-    auto* sepBox = new QGroupBox("Decimal Separator");
+    separatorBox_ = new QGroupBox;
+    auto* sepBox = separatorBox_;
     auto* sepLayout = new QHBoxLayout(sepBox);
     separatorGroup_ = new QButtonGroup(this);
     addRadio(separatorGroup_, sepLayout, "0.00", 0, "Separator0");
     addRadio(separatorGroup_, sepLayout, "0,00", 1, "Separator1");
     exportLayout->addWidget(sepBox);
-    outputHeader_ = addCheck(exportLayout, "Output Header", "OutputHeaderCheck");
+    outputHeader_ = addCheck(exportLayout, QString(), "OutputHeaderCheck");
     repLayout->addLayout(logoRow);
+    enterTextLabel_ = new QLabel;
+    enterTextLabel_->setObjectName("EnterTextLabel");
+    repLayout->addWidget(enterTextLabel_);
     repLayout->addWidget(reportText_, 1);
     repLayout->addWidget(exportBox);
-    fileJob_ = addCheck(repLayout, "File name with Job name", "FileJobCheck");
-    outputFilename_ = addCheck(repLayout, "Output Filename", "OutputFilenameCheck");
-    pages_->addTab(repPage, "Reports");
+    fileJob_ = addCheck(repLayout, QString(), "FileJobCheck");
+    outputFilename_ = addCheck(repLayout, QString(), "OutputFilenameCheck");
+    pages_->addTab(repPage, QString());
 
     // ---- Roll (hidden) ------------------------------------------------------------------
     auto* rollPage = new QWidget;
@@ -160,10 +173,10 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     fluteImgs_->setRange(0, 9);
     fluteImgs_->setValue(3);
     fluteImgs_->hide();
-    pages_->setTabVisible(pages_->addTab(rollPage, "Roll"), false);
+    pages_->setTabVisible(pages_->addTab(rollPage, QString()), false);
 
     // ---- beside the pages ---------------------------------------------------------------
-    closeButton_ = new QPushButton("Close");
+    closeButton_ = new QPushButton;
     closeButton_->setObjectName("Closebtn");
     closeButton_->setDefault(true);
     connect(closeButton_, &QPushButton::clicked, this, &TFrmSettings::ClosebtnClick);
@@ -175,7 +188,32 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     main->addLayout(side);
 
     showLogo();
+    SetLanguage();
     resize(620, 420);
+}
+
+void TFrmSettings::SetLanguage() {
+    const auto t = [](int k) { return LanguageText(sec::FRMSETTINGS, k); };
+    setWindowTitle(t(1));
+    pages_->setTabText(0, t(2));
+    pages_->setTabText(1, t(3));
+    pages_->setTabText(2, t(4));
+    openLogo_->setText(t(6));
+    enterTextLabel_->setText(t(7));
+    exportBox_->setTitle(t(8));
+    separatorBox_->setTitle(t(9));
+    outputHeader_->setText(t(10));
+    rotate_->setText(t(12));
+    fileJob_->setText(t(13));
+    outputFilename_->setText(t(14));
+    newWBE_->setText(t(15));
+    filterLabel_->setText(LanguageText(sec::MAINPANEL, 6));
+    unitBox_->setTitle(LanguageText(txt::SettingsUnits));
+    digitsBox_->setTitle(LanguageText(txt::SettingsDecimals));
+    histOn_->setText(LanguageText(txt::SettingsHistOn));
+    wbeFilterLabel_->setText(LanguageText(txt::SettingsWBEFilter));
+    closeButton_->setText(LanguageText(txt::SettingsClose));
+    pages_->setTabText(3, LanguageText(txt::SettingsRollPage));
 }
 
 int TFrmSettings::FluteImgs() const {
@@ -293,10 +331,9 @@ void TFrmSettings::languageClicked(QListWidgetItem* item) {
         if (!loadLanguage(s_.Sprache, &error)) {
             // The program keeps running in the language it has.
             s_.Sprache = old;
-            prompts_->message(error.isEmpty() ? QStringLiteral("The language file of \"%1\" "
-                                                               "could not be loaded.")
-                                                    .arg(item->text())
-                                              : error);
+            prompts_->message(error.isEmpty()
+                                  ? MessageText(txt::LanguageNotLoadedName).arg(item->text())
+                                  : error);
             for (int i = 0; i < languageList_->count(); ++i)
                 if (languageList_->item(i)->text() == old) languageList_->setCurrentRow(i);
             return;
@@ -307,31 +344,27 @@ void TFrmSettings::languageClicked(QListWidgetItem* item) {
 
 void TFrmSettings::OpenLogobtnClick() {
     FileDialogOptions o;
-    o.title = "Open Logo";
+    o.title = LanguageText(txt::SettingsOpenLogo);
     o.startDir = s_.HomeDir;
-    o.filters = {"Pictures (*.png *.jpg *.bmp)"};
+    o.filters = {LanguageText(txt::SettingsPictureFilter)};
     const QString file = prompts_->openFileName(o);
     if (file.isEmpty()) return;
     const QImage logo = FitLogo(LoadLogoPicture(file));
     if (logo.isNull()) {
-        prompts_->message(QStringLiteral("\"%1\" is no PNG, JPEG or bitmap picture; the logo "
-                                         "is unchanged.")
-                              .arg(file));
+        prompts_->message(MessageText(txt::LogoNoPicture).arg(file));
         return;
     }
     LogoBmp = logo;
     showLogo();
     QString error;
     if (!SaveReportLogo(s_.HomeDir, LogoBmp, &error))
-        prompts_->message(
-            QStringLiteral("The logo could not be saved as \"PRLOGO.bmp\": %1.").arg(error));
+        prompts_->message(MessageText(txt::LogoNotSaved).arg(error));
 }
 
 void TFrmSettings::ClosebtnClick() {
     QString error;
     if (!SaveReportText(s_.HomeDir, reportText(), &error))
-        prompts_->message(
-            QStringLiteral("The report text could not be saved as \"PRLOGO.txt\": %1.").arg(error));
+        prompts_->message(MessageText(txt::ReportTextNotSaved).arg(error));
     accept();
 }
 

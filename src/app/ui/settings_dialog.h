@@ -11,6 +11,7 @@
 #include "app/main_settings.h"
 
 class QButtonGroup;
+class QGroupBox;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -56,6 +57,9 @@ class TFrmSettings : public QDialog {
     void prepare();
     // prepare(), then shows the dialog modally.
     void Settings1Click();
+
+    // The texts of the loaded language; values and choices stay.
+    void SetLanguage();
 
     // The controls as they stand.
     TSettingsChoice choice() const;
@@ -105,6 +109,14 @@ class TFrmSettings : public QDialog {
     QButtonGroup* rollAlgGroup_ = nullptr;
     QSpinBox* fluteImgs_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QGroupBox* unitBox_ = nullptr;
+    QGroupBox* digitsBox_ = nullptr;
+    QGroupBox* exportBox_ = nullptr;
+    QGroupBox* separatorBox_ = nullptr;
+    QLabel* wbeFilterLabel_ = nullptr;
+    QLabel* filterLabel_ = nullptr;
+    QLabel* enterTextLabel_ = nullptr;
+    QPushButton* openLogo_ = nullptr;
 };
 
 }  // namespace qp

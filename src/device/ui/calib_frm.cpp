@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "device/camera.h"
 
 namespace qp {
@@ -39,7 +41,7 @@ QTableWidget* gridWidget(int cols, int rows, QWidget* parent) {
 
 CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* parent)
     : QDialog(parent), f_(engine), dialogs_(std::move(dialogs)) {
-    setWindowTitle(tr("Calibration"));
+    setWindowTitle(LanguageText(txt::CalCalibration));
     build();
     refresh();
 }
@@ -70,15 +72,15 @@ void CalibFrmWindow::build() {
     // Right: the top panel and the pages.
     auto* right = new QVBoxLayout;
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Serial:"), this));
+    top->addWidget(new QLabel(LanguageText(txt::CalSerial), this));
     SNEdit = new QLineEdit(this);
     SNEdit->setMaximumWidth(90);
     top->addWidget(SNEdit);
     auto* plus = new QPushButton("+", this);
     plus->setFixedWidth(28);
     top->addWidget(plus);
-    auto* loadIni = new QPushButton(tr("Load.INI"), this);
-    auto* newBtn = new QPushButton(tr("New"), this);
+    auto* loadIni = new QPushButton(LanguageText(txt::CalLoadINI), this);
+    auto* newBtn = new QPushButton(LanguageText(txt::CalNew), this);
     top->addWidget(loadIni);
     top->addWidget(newBtn);
     auto* brandBox = new QGroupBox(this);
@@ -91,20 +93,20 @@ void CalibFrmWindow::build() {
         brandGrid->addWidget(brand_[i], i / 2, i % 2);
     }
     top->addWidget(brandBox);
-    auto* save = new QPushButton(tr("Save"), this);
-    auto* report = new QPushButton(tr("Report"), this);
+    auto* save = new QPushButton(LanguageText(txt::CalSave), this);
+    auto* report = new QPushButton(LanguageText(txt::CalReport), this);
     report->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* cancel = new QPushButton(LanguageText(txt::ButtonCancel), this);
     top->addWidget(save);
     top->addWidget(report);
     top->addWidget(cancel);
     right->addLayout(top);
 
     pages_ = new QTabWidget(this);
-    pages_->addTab(buildCalibratePage(), tr("Calibrate"));
-    pages_->addTab(buildVerifyPage(), tr("Verify"));
+    pages_->addTab(buildCalibratePage(), LanguageText(txt::CalCalibrate));
+    pages_->addTab(buildVerifyPage(), LanguageText(txt::CalVerify));
     ReportWebBrowser = new ReportViewer(this);
-    pages_->addTab(ReportWebBrowser, tr("Report"));
+    pages_->addTab(ReportWebBrowser, LanguageText(txt::CalReport));
     right->addWidget(pages_, 1);
     root->addLayout(right, 1);
 
@@ -144,17 +146,17 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
 
-    auto* camera = new QGroupBox(tr("Camera"), page);
+    auto* camera = new QGroupBox(LanguageText(txt::CalCamera), page);
     auto* cg = new QGridLayout(camera);
-    auto* refreshBtn = new QPushButton(tr("Refresh"), camera);
-    auto* max = new QPushButton(tr("Max"), camera);
+    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), camera);
+    auto* max = new QPushButton(LanguageText(txt::CalMax), camera);
     ShutterCombo = new QComboBox(camera);
     for (const char* t : ShutterListTexts())
         ShutterCombo->addItem(QString::fromLatin1(t).trimmed());
     GainEdit = new QSpinBox(camera);
     GainEdit->setRange(0, kMaxGain);
-    Mirror = new QCheckBox(tr("Mirror"), camera);
-    Flip = new QCheckBox(tr("Flip"), camera);
+    Mirror = new QCheckBox(LanguageText(txt::CalMirror), camera);
+    Flip = new QCheckBox(LanguageText(txt::CalFlip), camera);
     BRLabel = valueLabel(camera, 50);
     cg->addWidget(refreshBtn, 0, 0);
     cg->addWidget(max, 0, 1);
@@ -163,11 +165,11 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     cg->addWidget(new QLabel("40<G<120", camera), 0, 4);
     cg->addWidget(Mirror, 1, 0);
     cg->addWidget(Flip, 1, 1);
-    cg->addWidget(new QLabel(tr("Brightness:"), camera), 1, 2);
+    cg->addWidget(new QLabel(LanguageText(txt::CalBrightness), camera), 1, 2);
     cg->addWidget(BRLabel, 1, 3);
     v->addWidget(camera);
 
-    auto* bright = new QGroupBox(tr("Brightness calibration"), page);
+    auto* bright = new QGroupBox(LanguageText(txt::CalBrightnessCalibration), page);
     auto* bg = new QGridLayout(bright);
     SampleTop = valueLabel(bright);
     BRLabel2 = valueLabel(bright);
@@ -175,19 +177,19 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     HorizLabel = valueLabel(bright, 140);
     BRImage = new PictureLabel(160, 128, bright);
     BRTolShape = new ShapeLamp(bright);
-    bg->addWidget(new QLabel(tr("Frame Top:"), bright), 0, 0);
+    bg->addWidget(new QLabel(LanguageText(txt::CalFrameTop), bright), 0, 0);
     bg->addWidget(SampleTop, 0, 1);
-    bg->addWidget(new QLabel(tr("Brightness:"), bright), 1, 0);
+    bg->addWidget(new QLabel(LanguageText(txt::CalBrightness), bright), 1, 0);
     bg->addWidget(BRLabel2, 1, 1);
     bg->addWidget(BRRefLabel, 1, 2);
-    bg->addWidget(new QLabel(tr("Horizontal:"), bright), 2, 0);
+    bg->addWidget(new QLabel(LanguageText(txt::CalHorizontal), bright), 2, 0);
     bg->addWidget(HorizLabel, 2, 1, 1, 2);
     bg->addWidget(BRImage, 0, 3, 3, 1);
     bg->addWidget(BRTolShape, 0, 4);
     v->addWidget(bright);
 
     auto* beadRow = new QHBoxLayout;
-    auto* beadCapture = new QPushButton(tr("Capture bead"), page);
+    auto* beadCapture = new QPushButton(LanguageText(txt::CalCaptureBead), page);
     Memo1 = new QPlainTextEdit(page);
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(90);
@@ -195,7 +197,7 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     beadCol->addWidget(beadCapture);
     beadCol->addWidget(Memo1);
     beadRow->addLayout(beadCol);
-    auto* dims = new QGroupBox(tr("Dimensions "), page);
+    auto* dims = new QGroupBox(LanguageText(txt::CalDimensions), page);
     auto* dg = new QGridLayout(dims);
     BHeight = valueLabel(dims);
     BWidth = valueLabel(dims);
@@ -207,15 +209,15 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     BeadImage = new PictureLabel(160, 100, dims);
     DimShape = new ShapeLamp(dims);
     CountHLabel = valueLabel(dims, 30);
-    dg->addWidget(new QLabel(tr("height:"), dims), 0, 0);
+    dg->addWidget(new QLabel(LanguageText(txt::CalHeight), dims), 0, 0);
     dg->addWidget(BHeight, 0, 1);
     dg->addWidget(CalHEdit, 0, 2);
-    dg->addWidget(new QLabel(tr("width:"), dims), 1, 0);
+    dg->addWidget(new QLabel(LanguageText(txt::CalWidth), dims), 1, 0);
     dg->addWidget(BWidth, 1, 1);
     dg->addWidget(CALWEdit, 1, 2);
-    dg->addWidget(new QLabel(tr("PPI:"), dims), 2, 0);
+    dg->addWidget(new QLabel(LanguageText(txt::CalPPI), dims), 2, 0);
     dg->addWidget(PPIRes, 2, 1);
-    dg->addWidget(new QLabel(tr("Z-Factor:"), dims), 3, 0);
+    dg->addWidget(new QLabel(LanguageText(txt::CalZFactor), dims), 3, 0);
     dg->addWidget(ZFactorRes, 3, 1);
     dg->addWidget(ZPFaktorRes, 3, 2);
     dg->addWidget(BeadImage, 0, 3, 4, 1);
@@ -225,15 +227,15 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     v->addLayout(beadRow);
 
     auto* grooveRow = new QHBoxLayout;
-    auto* grooveCapture = new QPushButton(tr("Capture groove"), page);
+    auto* grooveCapture = new QPushButton(LanguageText(txt::CalCaptureGroove), page);
     grooveRow->addWidget(grooveCapture, 0, Qt::AlignTop);
-    auto* depths = new QGroupBox(tr("Dimensions "), page);
+    auto* depths = new QGroupBox(LanguageText(txt::CalDimensions), page);
     auto* gg = new QGridLayout(depths);
     for (int k = 0; k < 3; ++k) {
         BDepth[k] = valueLabel(depths);
         CALDEdit[k] = new QLineEdit(depths);
         CreaseImage[k] = new PictureLabel(160, k == 2 ? 54 : 50, depths);
-        gg->addWidget(new QLabel(tr("depth:"), depths), k, 0);
+        gg->addWidget(new QLabel(LanguageText(txt::CalDepth), depths), k, 0);
         gg->addWidget(BDepth[k], k, 1);
         gg->addWidget(CALDEdit[k], k, 2);
         gg->addWidget(CreaseImage[k], k, 3);
@@ -243,7 +245,7 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     ZNOffsetRes = valueLabel(depths);
     DepthShape = new ShapeLamp(depths);
     CountDLabel = valueLabel(depths, 50);
-    gg->addWidget(new QLabel(tr("ZN-ZP:"), depths), 3, 0);
+    gg->addWidget(new QLabel(LanguageText(txt::CalZNZP), depths), 3, 0);
     gg->addWidget(ZN2FaktorRes, 3, 1);
     gg->addWidget(ZNFaktorRes, 3, 2);
     gg->addWidget(ZNOffsetRes, 3, 3);
@@ -285,32 +287,32 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
-    auto* refreshBtn = new QPushButton(tr("Refresh"), page);
-    auto* clear = new QPushButton(tr("Clear Graph and Tables - reload references"), page);
-    auto* saveTxt = new QPushButton(tr("Save Tables to Text File ...LIN.TXT"), page);
-    auto* loadLut = new QPushButton(tr("Load LUTs from INI file"), page);
-    auto* clearAll = new QPushButton(tr("Clear ALL LUTs from both INI files"), page);
+    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), page);
+    auto* clear = new QPushButton(LanguageText(txt::CalClearGraphAndTablesReloadReferences), page);
+    auto* saveTxt = new QPushButton(LanguageText(txt::CalSaveTablesToTextFileLINTXT), page);
+    auto* loadLut = new QPushButton(LanguageText(txt::CalLoadLUTsFromINIFile), page);
+    auto* clearAll = new QPushButton(LanguageText(txt::CalClearALLLUTsFromBothINIFiles), page);
     for (QPushButton* b : {refreshBtn, clear, saveTxt, loadLut, clearAll})
         buttons->addWidget(b);
     v->addLayout(buttons);
 
-    Chart1 = new CheckChart(tr("Depth"), Qt::red, tr("Depth Diff"), QColor(200, 0, 0), {0, 5, 0.5},
-                            {0, 8, 1}, {-0.3, 3, 0.05}, page);
+    Chart1 = new CheckChart(LanguageText(txt::CalDepth2), Qt::red, LanguageText(txt::CalDepthDiff),
+                            QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page);
     Chart1->setMinimumHeight(300);
     v->addWidget(Chart1, 1);
 
-    auto* lut = new QGroupBox(tr("LUT-Check"), page);
+    auto* lut = new QGroupBox(LanguageText(txt::CalLUTCheck), page);
     auto* lg = new QGridLayout(lut);
-    auto* depthMode = new QPushButton(tr("Set Depth Measurement Mode"), lut);
-    auto* clearDepth = new QPushButton(tr("Clear DEPTH LUT"), lut);
-    SaveLUTbtn = new QPushButton(tr("Save DEPTH LUT"), lut);
-    SaveAllLut = new QCheckBox(tr("SaveALL"), lut);
+    auto* depthMode = new QPushButton(LanguageText(txt::CalSetDepthMeasurementMode), lut);
+    auto* clearDepth = new QPushButton(LanguageText(txt::CalClearDEPTHLUT), lut);
+    SaveLUTbtn = new QPushButton(LanguageText(txt::CalSaveDEPTHLUT), lut);
+    SaveAllLut = new QCheckBox(LanguageText(txt::CalSaveALL), lut);
     VeryGridNeg = gridWidget(3, 6, lut);
-    auto* wbeMode = new QPushButton(tr("Set WBE Measurement Mode"), lut);
+    auto* wbeMode = new QPushButton(LanguageText(txt::CalSetWBEMeasurementMode), lut);
     WBECountLabel = valueLabel(lut, 40);
-    auto* clearWbe = new QPushButton(tr("Clear WBE LUT"), lut);
-    SaveWBELUTbtn = new QPushButton(tr("Save WBE LUT"), lut);
-    SaveAllWBE = new QCheckBox(tr("SaveALL"), lut);
+    auto* clearWbe = new QPushButton(LanguageText(txt::CalClearWBELUT), lut);
+    SaveWBELUTbtn = new QPushButton(LanguageText(txt::CalSaveWBELUT), lut);
+    SaveAllWBE = new QCheckBox(LanguageText(txt::CalSaveALL), lut);
     WBEGRID = gridWidget(3, 4, lut);
     lg->addWidget(depthMode, 0, 0);
     lg->addWidget(clearDepth, 0, 1);

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "device/camera_selector.h"
 #include "device/simulated_camera.h"
 #include "device/virtual_bench.h"
@@ -37,8 +39,8 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     setObjectName("SimulatedPanel");
     auto* layout = new QVBoxLayout(this);
 
-    auto* sampleLabel = new QLabel(tr("Sample"), this);
-    layout->addWidget(sampleLabel);
+    sampleLabel_ = new QLabel(this);
+    layout->addWidget(sampleLabel_);
     SampleBox = new QComboBox(this);
     SampleBox->setObjectName("SampleBox");
     // The long descriptions must not widen the panel beyond a small screen; the list shows them.
@@ -53,7 +55,7 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     form_->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(formHost_);
 
-    Applybtn = new QPushButton(tr("Apply"), this);
+    Applybtn = new QPushButton(this);
     Applybtn->setObjectName("Applybtn");
     layout->addWidget(Applybtn);
     ErrorLabel = new QLabel(this);
@@ -62,12 +64,11 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     layout->addWidget(ErrorLabel);
 
     layout->addSpacing(12);
-    Snapshotbtn = new QPushButton(tr("Snapshot button (F9)"), this);
+    Snapshotbtn = new QPushButton(this);
     Snapshotbtn->setObjectName("Snapshotbtn");
-    Snapshotbtn->setToolTip(tr("The camera's snapshot button: pressed while held down"));
     Snapshotbtn->setMinimumHeight(40);
     layout->addWidget(Snapshotbtn);
-    AutoOperator = new QCheckBox(tr("Move and press automatically during a scan"), this);
+    AutoOperator = new QCheckBox(this);
     AutoOperator->setObjectName("AutoOperator");
     layout->addWidget(AutoOperator);
     PositionLabel = new QLabel(this);
@@ -86,7 +87,17 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
             [this](bool down) { Snapshotbtn->setDown(down); });
 
     qApp->installEventFilter(this);
+    SetLanguage();
     syncFromCamera();
+}
+
+void SimulatedPanel::SetLanguage() {
+    sampleLabel_->setText(LanguageText(txt::SimSample));
+    Applybtn->setText(LanguageText(txt::SimApply));
+    Snapshotbtn->setText(LanguageText(txt::SimSnapshot));
+    Snapshotbtn->setToolTip(LanguageText(txt::SimSnapshotHint));
+    AutoOperator->setText(LanguageText(txt::SimAutoOperator));
+    syncPosition();
 }
 
 SimulatedPanel::~SimulatedPanel() {
@@ -186,7 +197,7 @@ void SimulatedPanel::syncFromCamera() {
 
 void SimulatedPanel::syncPosition() {
     PositionLabel->setText(sim_.setup().isScan()
-                               ? tr("Sample position %1 of 5").arg(sim_.scanPosition() + 1)
+                               ? LanguageText(txt::SimPosition).arg(sim_.scanPosition() + 1)
                                : QString());
 }
 
@@ -210,7 +221,7 @@ bool SimulatedPanel::eventFilter(QObject* watched, QEvent* e) {
 
 QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& sim,
                                         CameraSelector& selector) {
-    auto* dock = new QDockWidget(QObject::tr("Simulated instrument"), window);
+    auto* dock = new QDockWidget(LanguageText(txt::SimDockTitle), window);
     dock->setObjectName("SimulatedInstrumentDock");
     // On a small screen the panel scrolls instead of making the window taller.
     auto* scroll = new QScrollArea(dock);
@@ -229,6 +240,11 @@ QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& si
     QObject::connect(&selector, &CameraSelector::simulatedInUseChanged, dock,
                      &QDockWidget::setVisible);
     return dock;
+}
+
+void relabelSimulatedInstrumentDock(QDockWidget* dock) {
+    dock->setWindowTitle(LanguageText(txt::SimDockTitle));
+    if (auto* panel = dock->findChild<SimulatedPanel*>()) panel->SetLanguage();
 }
 
 }  // namespace qp

@@ -26,6 +26,9 @@ class SimulatedPanel : public QWidget {
 
     explicit SimulatedPanel(SimulatedCamera& sim, QWidget* parent = nullptr);
     ~SimulatedPanel() override;
+    // The panel's own texts in the loaded language (the bench's parameter names and help are
+    // the command line's and stay as they are).
+    void SetLanguage();
 
     // Applies the values in the form to the simulated camera; false shows why not.
     bool applySample();
@@ -54,11 +57,14 @@ class SimulatedPanel : public QWidget {
     QWidget* formHost_ = nullptr;
     QString shownMode_;
     bool keyDown_ = false;
+    QLabel* sampleLabel_ = nullptr;
 };
 
 // Adds the panel as a dock on the right of the window, shown only while the simulated
 // instrument is the opened camera.
 QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& sim,
                                         CameraSelector& selector);
+// The dock's and panel's texts in the loaded language.
+void relabelSimulatedInstrumentDock(QDockWidget* dock);
 
 }  // namespace qp

@@ -6,6 +6,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/language.h"
+#include "core/language_texts.h"
+
 namespace qp {
 
 namespace {
@@ -28,16 +31,16 @@ void setEdit(QLineEdit* e, const QString& t) {
 
 FrmVerifyWindow::FrmVerifyWindow(TFrmVerify& engine, QWidget* parent)
     : QDialog(parent), v_(engine) {
-    setWindowTitle("Verify QUALIPROF");
+    setWindowTitle(LanguageText(txt::CalVerifyCaption));
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     PrevImg = new PictureLabel(320, 160, this);
     left->addWidget(PrevImg);
     auto* buttons = new QHBoxLayout;
-    auto* refreshBtn = new QPushButton(tr("Refresh"), this);
-    auto* capture = new QPushButton(tr("Capture"), this);
-    VerifyPDF = new QPushButton(tr("Report"), this);
-    auto* close = new QPushButton(tr("Close"), this);
+    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), this);
+    auto* capture = new QPushButton(LanguageText(txt::CalCapture), this);
+    VerifyPDF = new QPushButton(LanguageText(txt::CalReport), this);
+    auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);
     close->setDefault(true);
     for (QPushButton* b : {refreshBtn, capture, VerifyPDF, close})
         buttons->addWidget(b);
@@ -75,16 +78,16 @@ FrmVerifyWindow::FrmVerifyWindow(TFrmVerify& engine, QWidget* parent)
 
     SlopePanel = new QWidget(this);
     auto* sg = new QGridLayout(SlopePanel);
-    auto* calcSlope = new QPushButton(tr("Slope"), SlopePanel);
+    auto* calcSlope = new QPushButton(LanguageText(txt::CalSlope), SlopePanel);
     SLHeight = valueLabel(SlopePanel);
     SLWidth = valueLabel(SlopePanel);
     SLDepth = valueLabel(SlopePanel);
     sg->addWidget(calcSlope, 0, 0, 3, 1);
-    sg->addWidget(new QLabel(tr("Height"), SlopePanel), 0, 1);
+    sg->addWidget(new QLabel(LanguageText(txt::CalHeight2), SlopePanel), 0, 1);
     sg->addWidget(SLHeight, 0, 2);
-    sg->addWidget(new QLabel(tr("Width"), SlopePanel), 1, 1);
+    sg->addWidget(new QLabel(LanguageText(txt::CalWidth2), SlopePanel), 1, 1);
     sg->addWidget(SLWidth, 1, 2);
-    sg->addWidget(new QLabel(tr("Depth"), SlopePanel), 2, 1);
+    sg->addWidget(new QLabel(LanguageText(txt::CalDepth2), SlopePanel), 2, 1);
     sg->addWidget(SLDepth, 2, 2);
     left->addWidget(SlopePanel);
     left->addStretch();
@@ -162,9 +165,9 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     PrevImg = new PictureLabel(320, 160, this);
     left->addWidget(PrevImg);
     auto* buttons = new QHBoxLayout;
-    auto* refreshBtn = new QPushButton(tr("Refresh"), this);
-    auto* capture = new QPushButton(tr("Capture"), this);
-    auto* report = new QPushButton(tr("Report"), this);
+    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), this);
+    auto* capture = new QPushButton(LanguageText(txt::CalCapture), this);
+    auto* report = new QPushButton(LanguageText(txt::CalReport), this);
     for (QPushButton* b : {refreshBtn, capture, report})
         buttons->addWidget(b);
     left->addLayout(buttons);
@@ -191,8 +194,8 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     left->addLayout(grids);
 
     auto* lutRow = new QHBoxLayout;
-    auto* saveRefs = new QPushButton(tr("Save REF"), this);
-    auto* clear = new QPushButton(tr("Clear"), this);
+    auto* saveRefs = new QPushButton(LanguageText(txt::CalSaveREF), this);
+    auto* clear = new QPushButton(LanguageText(txt::CalClear), this);
     auto* lut = new QPushButton("LUT", this);
     lutRow->addWidget(saveRefs);
     lutRow->addWidget(clear);
@@ -203,11 +206,12 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     lutRow->addLayout(lutCol);
     left->addLayout(lutRow);
 
-    Chart1 = new CheckChart(tr("Height"), Qt::blue, tr("Height Diff"), Qt::red, {0, 0.7, 0.1},
-                            {0, 0.7, 0.1}, {-0.3, 0.6, 0.05}, this);
+    Chart1 =
+        new CheckChart(LanguageText(txt::CalHeight2), Qt::blue, LanguageText(txt::CalHeightDiff),
+                       Qt::red, {0, 0.7, 0.1}, {0, 0.7, 0.1}, {-0.3, 0.6, 0.05}, this);
     Chart1->setMinimumSize(420, 300);
     left->addWidget(Chart1, 1);
-    auto* close = new QPushButton(tr("Close"), this);
+    auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);
     close->setDefault(true);
     left->addWidget(close);
     root->addLayout(left);
@@ -241,7 +245,8 @@ void FrmVerifyScaleWindow::done(int r) {
 void FrmVerifyScaleWindow::refresh() {
     PrevImg->setImage(v_.PrevImg);
     setText(snLabel, v_.snLabel);
-    setText(LUTDateLabel, v_.LUTDateLabel + (v_.tableInForce() ? tr(" (in force)") : QString()));
+    setText(LUTDateLabel,
+            v_.LUTDateLabel + (v_.tableInForce() ? LanguageText(txt::CalInForce) : QString()));
     fillTable(VeryGrid, 1, 8, [&](int, int r) { return v_.VeryGrid[size_t(r)]; });
     fillTable(ActGrid, 2, 8, [&](int c, int r) { return v_.ActGrid[size_t(r)][size_t(c)]; });
     Chart1->setPoints(v_.HeightSeries, v_.HeightDiffSeries);

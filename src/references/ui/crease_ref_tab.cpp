@@ -13,17 +13,13 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "modes/crease.h"
 #include "references/crease_standards.h"
 
 namespace qp {
 
 namespace {
-
-QString lang(const char* section, int k, const char* designed) {
-    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
-    return LanguageText(QString::fromLatin1(section), k);
-}
 
 // The grid cells of the numbers: (column, row) -> field.
 struct RefCell {
@@ -160,27 +156,27 @@ TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
 }
 
 void TCreaseRefTab::SetLanguage() {
-    const char* designed[] = {"Standard:", "Tool:", "Caliper:", "Compressed:", "Material:"};
     for (int i = 0; i < 5; ++i)
-        labels_[i]->setText(lang("DATABASE", 9 + i, designed[i]));
-    StandardListGrid->setHorizontalHeaderLabels({lang("DATABASE", 2, "Standard ID")});
-    setCell(1, 0, QStringLiteral("REF"));
-    setCell(2, 0, QStringLiteral("+TOL"));
-    setCell(3, 0, QStringLiteral("-TOL"));
-    setCell(0, 1, lang("DATABASE", 14, "Crease Depth"));
-    setCell(0, 2, lang("DATABASE", 16, "Bead Width"));
-    setCell(0, 3, lang("DATABASE", 18, "Bead Width 2"));
-    setCell(0, 4, lang("DATABASE", 20, "Symmetry"));
-    setCell(0, 5, lang("DATABASE", 22, "Cavity"));
+        labels_[i]->setText(LanguageText(sec::DATABASE, 9 + i));
+    StandardListGrid->setHorizontalHeaderLabels({LanguageText(sec::DATABASE, 2)});
+    setCell(1, 0, LanguageText(txt::CreaseRefColumn));
+    setCell(2, 0, LanguageText(txt::CreasePlusTolColumn));
+    setCell(3, 0, LanguageText(txt::CreaseMinusTolColumn));
+    setCell(0, 1, LanguageText(sec::DATABASE, 14));
+    setCell(0, 2, LanguageText(sec::DATABASE, 16));
+    setCell(0, 3, LanguageText(sec::DATABASE, 18));
+    setCell(0, 4, LanguageText(sec::DATABASE, 20));
+    setCell(0, 5, LanguageText(sec::DATABASE, 22));
     for (QCheckBox* b : {CheckWidthBox, CheckWidth2Box, CheckSymmetrybx, CheckCavitybx})
-        b->setText(lang("DATABASE", 25, "Check"));
-    NewRefBtn->setToolTip(lang("MAINHINTS", 25, "New standard"));
-    DelRefbtn->setToolTip(lang("MAINHINTS", 26, "Delete standard"));
-    SaveCreaseRefToDBbtn->setToolTip(lang("MAINHINTS", 27, "Save standard"));
-    GetReferencbtn->setToolTip(lang("MAINHINTS", 29, "Take the current measurement"));
-    NewRefBtn->setText(lang("DATABASE", 3, "New Standard"));
-    DelRefbtn->setText(lang("DATABASE", 4, "Delete Standard"));
-    SaveCreaseRefToDBbtn->setText(lang("DATABASE", 5, "Save Standard"));
+        b->setText(LanguageText(sec::DATABASE, 25));
+    NewRefBtn->setToolTip(LanguageText(sec::MAINHINTS, 25));
+    DelRefbtn->setToolTip(LanguageText(sec::MAINHINTS, 26));
+    SaveCreaseRefToDBbtn->setToolTip(LanguageText(sec::MAINHINTS, 27));
+    GetReferencbtn->setToolTip(LanguageText(sec::MAINHINTS, 29));
+    NewRefBtn->setText(LanguageText(sec::DATABASE, 3));
+    DelRefbtn->setText(LanguageText(sec::DATABASE, 4));
+    SaveCreaseRefToDBbtn->setText(LanguageText(sec::DATABASE, 5));
+    GetReferencbtn->setText(LanguageText(txt::CreaseTakeMeasurement));
 }
 
 void TCreaseRefTab::setCell(int col, int row, const QString& text) {
@@ -237,9 +233,9 @@ bool TCreaseRefTab::ReadCreaseRef() {
         s.*(c.value) = c.row == kCavityRow ? GetPermm2Units2(f, cellText(c.col, c.row))
                                            : f.GetPermmUnits(cellText(c.col, c.row));
     if (s_.crease.standards.edit(s)) return true;
-    s_.prompts().message(lang("DATABASE", 1, "Crease Standards") + QStringLiteral(": ") +
-                             s_.crease.standards.lastError(),
-                         QStringLiteral("QUALIPROF"));
+    s_.prompts().message(
+        LanguageText(sec::DATABASE, 1) + QStringLiteral(": ") + s_.crease.standards.lastError(),
+        QStringLiteral("QUALIPROF"));
     return false;
 }
 

@@ -13,22 +13,22 @@
 
 #include "app/user_prompts.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
 namespace {
 
-QString frmRef(int k, const char* designed) {
-    if (langStrings().lines().isEmpty()) return QString::fromUtf8(designed);
-    return LanguageText(QStringLiteral("FRMREF"), k);
+QString frmRef(int k) {
+    return LanguageText(sec::FRMREF, k);
 }
 
 FileDialogOptions qprDialog(const QString& folder) {
     FileDialogOptions o;
-    o.title = QStringLiteral("QUALIPROF Reference");
+    o.title = LanguageText(txt::RefFileTitle);
     o.startDir = folder;
     o.defaultSuffix = QStringLiteral("QPR");
-    o.filters = {QStringLiteral("QUALIPROF Reference (*.QPR *.qpr)")};
+    o.filters = {LanguageText(txt::RefFileFilter)};
     return o;
 }
 
@@ -77,7 +77,7 @@ TFrmRef::TFrmRef(FluteReference& flutes, UserPrompts& prompts, QWidget* parent)
     Loadbtn->setObjectName("Loadbtn");
     Savebtn = new QPushButton(SFTab);
     Savebtn->setObjectName("Savebtn");
-    SFDefaultbtn = new QPushButton(QStringLiteral("DEFAULT"), SFTab);
+    SFDefaultbtn = new QPushButton(SFTab);
     SFDefaultbtn->setObjectName("SFDefaultbtn");
     DIN55468_1btn = new QPushButton(QStringLiteral("DIN55468-1"), SFTab);
     DIN55468_1btn->setObjectName("DIN55468_1btn");
@@ -92,7 +92,7 @@ TFrmRef::TFrmRef(FluteReference& flutes, UserPrompts& prompts, QWidget* parent)
     connect(SFDefaultbtn, &QPushButton::clicked, this, &TFrmRef::SFDefaultbtnClick);
     connect(DIN55468_1btn, &QPushButton::clicked, this, &TFrmRef::DIN55468_1btnClick);
 
-    PageControl->addTab(SFTab, frmRef(2, "Flute Reference"));
+    PageControl->addTab(SFTab, QString());
     SetLanguage();
     showGrid();
 }
@@ -102,20 +102,30 @@ int TFrmRef::addTab(QWidget* page, const QString& title) {
 }
 
 void TFrmRef::SetLanguage() {
-    setWindowTitle(frmRef(1, "Reference"));
-    PageControl->setTabText(PageControl->indexOf(SFTab), frmRef(2, "Flute Reference"));
-    Loadbtn->setText(frmRef(6, "Load"));
-    Savebtn->setText(frmRef(7, "Save"));
+    setWindowTitle(frmRef(1));
+    const auto panel = [](int k) { return LanguageText(sec::MAINPANEL, k); };
+    PageControl->setTabText(PageControl->indexOf(SFTab),
+                            panel(2) + QStringLiteral(" - ") + panel(3) + QLatin1Char(' '));
+    // The crease standards' tab, once it is part of the window.
+    if (auto* crease = findChild<QWidget*>(QStringLiteral("CreasingTab")))
+        if (const int i = PageControl->indexOf(crease); i >= 0)
+            PageControl->setTabText(i, QLatin1Char(' ') + panel(4) + QLatin1Char(' '));
+    Loadbtn->setText(frmRef(6));
+    Savebtn->setText(frmRef(7));
+    SFDefaultbtn->setText(frmRef(8));
+    const auto hint = [](int k) { return LanguageText(sec::MAINHINTS, k); };
+    Loadbtn->setToolTip(hint(20));
+    Savebtn->setToolTip(hint(21));
+    SFDefaultbtn->setToolTip(hint(23));
+    DIN55468_1btn->setToolTip(hint(24));
+    // The grid's captions follow; its values and typed entries stay.
     setUnitFormat(flutes_.format());
 }
 
 void TFrmRef::setUnitFormat(const TUnitFormat& f) {
     flutes_.setFormat(f);
-    UnitLabel->setText(frmRef(5, "Unit:") + QLatin1Char(' ') + f.unitName());
-    const QString flutesText = langStrings().lines().isEmpty()
-                                   ? QStringLiteral("Flutes")
-                                   : LanguageText(QStringLiteral("MEASRESULT"), 12);
-    FPLabel->setText(flutesText + PerLengthSuffix(f.Units));
+    UnitLabel->setText(frmRef(5) + QLatin1Char(' ') + f.unitName());
+    FPLabel->setText(LanguageText(sec::MEASRESULT, 12) + PerLengthSuffix(f.Units));
     showGrid();
 }
 

@@ -19,16 +19,12 @@
 #include <QVBoxLayout>
 
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numeric.h"
 
 namespace qp {
 
 namespace {
-
-QString langText(const char* section, int k, const char* designed) {
-    const QString t = LanguageText(QString::fromLatin1(section), k);
-    return t.isEmpty() ? QString::fromUtf8(designed) : t;
-}
 
 QLabel* dot(QWidget* parent, const QColor& c) {
     QPixmap pm(14, 14);
@@ -108,10 +104,9 @@ TFrmRollRef::TFrmRollRef(TRollTypes& types, QString homeDir, QString iniPath, QW
     MTypeRecord->setObjectName("MTypeRecord");
     MTypeRecord->setAutoFillBackground(true);
     auto* g = new QGridLayout(MTypeRecord);
-    auto label = [&](int k, const char* designed) {
+    auto label = [&](int k, const char*) {
         auto* l = new QLabel(MTypeRecord);
         l->setProperty("langKey", k);
-        l->setProperty("designed", QString::fromUtf8(designed));
         labels_.append(l);
         return l;
     };
@@ -187,7 +182,7 @@ TFrmRollRef::TFrmRollRef(TRollTypes& types, QString homeDir, QString iniPath, QW
     g->addWidget(MTypeImg, r++, 0, 1, 4);
     top->addWidget(MTypeRecord, 1);
 
-    exitbtn = new QPushButton(tr("Close"), this);
+    exitbtn = new QPushButton(this);
     exitbtn->setObjectName("exitbtn");
     auto* right = new QVBoxLayout();
     right->addStretch(1);
@@ -199,8 +194,8 @@ TFrmRollRef::TFrmRollRef(TRollTypes& types, QString homeDir, QString iniPath, QW
 
     askPassword = [this](bool* ok) {
         QInputDialog d(this);
-        d.setWindowTitle(tr("Support access"));
-        d.setLabelText(tr("Input Password:"));
+        d.setWindowTitle(LanguageText(txt::RollSupportAccess));
+        d.setLabelText(LanguageText(txt::RollInputPassword));
         d.setTextEchoMode(QLineEdit::Password);
         *ok = d.exec() == QDialog::Accepted;
         return d.textValue();
@@ -228,18 +223,18 @@ TFrmRollRef::TFrmRollRef(TRollTypes& types, QString homeDir, QString iniPath, QW
 }
 
 void TFrmRollRef::SetLanguage() {
-    setWindowTitle(langText("ROLLREF", 1, "Corrugating Rolls"));
-    MTypeListboxLabel->setText(langText("ROLLREF", 1, "Corrugating Rolls"));
-    MTypeRecord->setTitle(langText("ROLLREF", 2, "Corrugating Roll Type"));
+    setWindowTitle(LanguageText(sec::ROLLREF, 1));
+    MTypeListboxLabel->setText(LanguageText(sec::ROLLREF, 1));
+    MTypeRecord->setTitle(LanguageText(sec::ROLLREF, 2));
     for (QLabel* l : labels_)
-        l->setText(langText("ROLLREF", l->property("langKey").toInt(),
-                            l->property("designed").toString().toUtf8().constData()));
-    MAddbtn->setToolTip(langText("MAINHINTS", 25, "Add a roll type"));
-    MDeletebtn->setToolTip(langText("MAINHINTS", 26, "Delete the roll type"));
-    MOKBtn->setToolTip(langText("MAINHINTS", 27, "Confirm"));
-    MCancelbtn->setToolTip(langText("MAINHINTS", 28, "Cancel"));
-    MEditbtn->setToolTip(langText("MAINHINTS", 29, "Edit the roll type"));
-    Label11->setToolTip(tr("Unlock editing (support password)"));
+        l->setText(LanguageText(sec::ROLLREF, l->property("langKey").toInt()));
+    MAddbtn->setToolTip(LanguageText(sec::MAINHINTS, 25));
+    MDeletebtn->setToolTip(LanguageText(sec::MAINHINTS, 26));
+    MOKBtn->setToolTip(LanguageText(sec::MAINHINTS, 27));
+    MCancelbtn->setToolTip(LanguageText(sec::MAINHINTS, 28));
+    MEditbtn->setToolTip(LanguageText(sec::MAINHINTS, 29));
+    Label11->setToolTip(LanguageText(txt::RollUnlockHint));
+    exitbtn->setText(LanguageText(txt::ButtonClose));
 }
 
 void TFrmRollRef::showEvent(QShowEvent* e) {
@@ -387,7 +382,7 @@ bool TFrmRollRef::save() {
     if (types_.SaveMTypeList(listPath().isEmpty() ? homeDir_ + "/ROLLTYPELIST.TXT" : listPath(),
                              &error))
         return true;
-    if (showMessage) showMessage(tr("The roll type list could not be saved: %1").arg(error));
+    if (showMessage) showMessage(MessageText(txt::RollListNotSaved).arg(error));
     return false;
 }
 
@@ -398,23 +393,17 @@ void TFrmRollRef::MOKBtnClick() {
     const QString id = rollBoxText(b.ID);
     // Every counted type must have been confirmed with an ID of its own.
     if (id.trimmed().isEmpty()) {
-        if (showMessage)
-            showMessage(GetMessageString(4).isEmpty() ? tr("Enter a type ID.")
-                                                      : GetMessageString(4));
+        if (showMessage) showMessage(MessageText(4));
         return;
     }
     for (int i = 0; i < types_.MTypeCount; ++i)
         if (i != index && types_.MTypeList[size_t(i)].ID == id) {
-            if (showMessage)
-                showMessage(GetMessageString(5).isEmpty()
-                                ? tr("This type ID is already in the list.")
-                                : GetMessageString(5));
+            if (showMessage) showMessage(MessageText(5));
             return;
         }
     for (const QString& t : {b.ID, b.Surface, b.Comment, b.Flute})
         if (!fitsRollFile(rollBoxText(t))) {
-            if (showMessage)
-                showMessage(tr("\"%1\" holds characters the roll type list cannot store.").arg(t));
+            if (showMessage) showMessage(MessageText(txt::RollTextNotStorable).arg(t));
             return;
         }
     const TRoll before = types_.MTypeList[size_t(index)];

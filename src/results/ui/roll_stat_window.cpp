@@ -19,16 +19,12 @@
 #include <QValueAxis>
 
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 
 namespace qp {
 
 namespace {
-
-QString langText(const char* section, int k, const char* designed) {
-    const QString t = LanguageText(QString::fromLatin1(section), k);
-    return t.isEmpty() ? QString::fromUtf8(designed) : t;
-}
 
 QChartView* makeChart(QWidget* parent, const char* name) {
     auto* chart = new QChart();
@@ -107,13 +103,10 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
     top->addWidget(RollPChart, 1);
 
     auto* buttons = new QHBoxLayout();
-    CreateReportbtn = new QPushButton(tr("Report"), this);
+    CreateReportbtn = new QPushButton(this);
     CreateReportbtn->setObjectName("CreateReportbtn");
     CreateReportbtn->setEnabled(false);
-    CreateReportbtn->setToolTip(
-        tr("The PDF report of the roll statistics is not available in this "
-           "version."));
-    exitbtn = new QPushButton(tr("Close"), this);
+    exitbtn = new QPushButton(this);
     exitbtn->setObjectName("exitbtn");
     buttons->addWidget(CreateReportbtn);
     buttons->addStretch(1);
@@ -132,14 +125,17 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
 }
 
 void TRollStatFrm::SetLanguage() {
-    setWindowTitle(langText("ROLLREF", 1, "Corrugating Rolls"));
-    RollListLabel->setText(langText("ROLLREF", 1, "Corrugating Rolls"));
-    RollNolabel->setText(langText("ROLLREF", 3, "Type ID"));
-    FlutenameLabel->setText(langText("ROLLREF", 7, "Flute"));
-    FluteHLabel->setText(langText("ROLLREF", 8, "Flute Height"));
-    FlutePitchLabel->setText(langText("ROLLREF", 9, "Flute Pitch"));
-    RollHChart->chart()->setTitle(langText("ROLLREF", 8, "Flute Height"));
-    RollPChart->chart()->setTitle(langText("ROLLREF", 9, "Flute Pitch"));
+    setWindowTitle(LanguageText(sec::ROLLREF, 1));
+    RollListLabel->setText(LanguageText(sec::ROLLREF, 1));
+    RollNolabel->setText(LanguageText(sec::ROLLREF, 3));
+    FlutenameLabel->setText(LanguageText(sec::ROLLREF, 7));
+    FluteHLabel->setText(LanguageText(sec::ROLLREF, 8));
+    FlutePitchLabel->setText(LanguageText(sec::ROLLREF, 9));
+    RollHChart->chart()->setTitle(LanguageText(sec::ROLLREF, 8));
+    RollPChart->chart()->setTitle(LanguageText(sec::ROLLREF, 9));
+    CreateReportbtn->setText(LanguageText(txt::RollReportButton));
+    CreateReportbtn->setToolTip(LanguageText(txt::RollStatReportMissing));
+    exitbtn->setText(LanguageText(txt::ButtonClose));
 }
 
 void TRollStatFrm::showEvent(QShowEvent* e) {

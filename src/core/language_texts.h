@@ -1,0 +1,255 @@
+#pragma once
+// The sections of a language file and the named texts of the program's own sections.
+//
+// The first eleven sections and their numbering are shared with every language file ever
+// written. The sections named "QP..." hold the texts added since; texts are only ever appended
+// to them, since other languages' files rely on their positions. Each text has a constant
+// here; its English wording is in data/LANGUAGE/English.txt (the one source of the English
+// texts, compiled into the program).
+
+#include "core/language.h"
+
+namespace qp {
+
+namespace sec {
+inline constexpr char MAINMENU[] = "MAINMENU";
+inline constexpr char MAINHINTS[] = "MAINHINTS";
+inline constexpr char MAINPANEL[] = "MAINPANEL";
+inline constexpr char MATERIAL[] = "MATERIAL";
+inline constexpr char MEASRESULT[] = "MEASRESULT";
+inline constexpr char DATABASE[] = "DATABASE";
+inline constexpr char ROLLREF[] = "ROLLREF";
+inline constexpr char MESSAGES[] = "MESSAGES";
+inline constexpr char FRMREF[] = "FRMREF";
+inline constexpr char FRMSETTINGS[] = "FRMSETTINGS";
+inline constexpr char VERIFYFRM[] = "VERIFYFRM";
+// The program's own sections, one per window family.
+inline constexpr char QPLANGUAGE[] = "QPLANGUAGE";
+inline constexpr char QPMAIN[] = "QPMAIN";
+inline constexpr char QPSETTINGS[] = "QPSETTINGS";
+inline constexpr char QPREF[] = "QPREF";
+inline constexpr char QPROLL[] = "QPROLL";
+inline constexpr char QPCALIB[] = "QPCALIB";
+inline constexpr char QPAUX[] = "QPAUX";
+inline constexpr char QPSIMULATOR[] = "QPSIMULATOR";
+inline constexpr char QPMESSAGES[] = "QPMESSAGES";
+}  // namespace sec
+
+// Every section name the program knows, the shared ones first.
+inline constexpr const char* kLanguageSections[] = {
+    sec::MAINMENU,  sec::MAINHINTS,  sec::MAINPANEL, sec::MATERIAL,    sec::MEASRESULT,
+    sec::DATABASE,  sec::ROLLREF,    sec::MESSAGES,  sec::FRMREF,      sec::FRMSETTINGS,
+    sec::VERIFYFRM, sec::QPLANGUAGE, sec::QPMAIN,    sec::QPSETTINGS,  sec::QPREF,
+    sec::QPROLL,    sec::QPCALIB,    sec::QPAUX,     sec::QPSIMULATOR, sec::QPMESSAGES};
+inline constexpr int kSharedLanguageSections = 11;
+
+namespace txt {
+
+// QPLANGUAGE: the language itself.
+inline constexpr LangText LocaleCode{sec::QPLANGUAGE, 1};  // "en": Qt's own texts follow it
+
+// QPMAIN: the main window ("#" is a line break where a text has several lines).
+inline constexpr LangText Modes{sec::QPMAIN, 1};
+inline constexpr LangText ModeWashboard{sec::QPMAIN, 2};
+inline constexpr LangText ModeFlute{sec::QPMAIN, 3};
+inline constexpr LangText ModeCrease{sec::QPMAIN, 4};
+inline constexpr LangText ModeEmbossing{sec::QPMAIN, 5};
+inline constexpr LangText ModeRoll{sec::QPMAIN, 6};
+inline constexpr LangText ModeRollP{sec::QPMAIN, 7};
+inline constexpr LangText ModeRollBS{sec::QPMAIN, 8};
+inline constexpr LangText ToolRefresh{sec::QPMAIN, 9};
+inline constexpr LangText ToolCapture{sec::QPMAIN, 10};
+inline constexpr LangText ToolLoad{sec::QPMAIN, 11};
+inline constexpr LangText ToolSave{sec::QPMAIN, 12};
+inline constexpr LangText ToolReference{sec::QPMAIN, 13};
+inline constexpr LangText SnapshotLampHint{sec::QPMAIN, 14};
+inline constexpr LangText SnapshotLamp{sec::QPMAIN, 15};
+inline constexpr LangText MenuVerifyScale{sec::QPMAIN, 16};
+inline constexpr LangText MenuRollManual{sec::QPMAIN, 17};
+inline constexpr LangText SampleColour{sec::QPMAIN, 18};
+inline constexpr LangText ColourWhite{sec::QPMAIN, 19};
+inline constexpr LangText ColourGray{sec::QPMAIN, 20};
+inline constexpr LangText ColourDarkGray{sec::QPMAIN, 21};
+inline constexpr LangText ColourBlack{sec::QPMAIN, 22};
+inline constexpr LangText Exposure{sec::QPMAIN, 23};
+inline constexpr LangText Brightness{sec::QPMAIN, 24};
+inline constexpr LangText MaterialGroup{sec::QPMAIN, 25};
+inline constexpr LangText StatClear{sec::QPMAIN, 26};
+inline constexpr LangText StatNew{sec::QPMAIN, 27};
+inline constexpr LangText StatDelete{sec::QPMAIN, 28};
+inline constexpr LangText StatDeleteLast{sec::QPMAIN, 29};
+inline constexpr LangText StatPdfReport{sec::QPMAIN, 30};
+inline constexpr LangText StatExport{sec::QPMAIN, 31};
+inline constexpr LangText StatCountHint{sec::QPMAIN, 32};
+inline constexpr LangText WBEName{sec::QPMAIN, 33};
+inline constexpr LangText WBEField{sec::QPMAIN, 34};
+inline constexpr LangText FindFluteAuto{sec::QPMAIN, 35};
+inline constexpr LangText GridAct{sec::QPMAIN, 36};
+inline constexpr LangText NoReportYet{sec::QPMAIN, 37};
+inline constexpr LangText CaptureReturnsHint{sec::QPMAIN, 38};
+inline constexpr LangText NoCameraHint{sec::QPMAIN, 39};
+inline constexpr LangText RollTypesButton{sec::QPMAIN, 40};
+inline constexpr LangText RollStatisticsButton{sec::QPMAIN, 41};
+inline constexpr LangText RollReportButton{sec::QPMAIN, 42};
+inline constexpr LangText RollReportMissing{sec::QPMAIN, 43};
+inline constexpr LangText SerialTitle{sec::QPMAIN, 44};
+inline constexpr LangText SerialPrompt{sec::QPMAIN, 45};
+inline constexpr LangText LoadIniTitle{sec::QPMAIN, 46};
+inline constexpr LangText DeviceCopyFilter{sec::QPMAIN, 47};
+
+// QPSETTINGS: the settings dialog.
+inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};
+inline constexpr LangText SettingsDecimals{sec::QPSETTINGS, 2};
+inline constexpr LangText SettingsHistOn{sec::QPSETTINGS, 3};
+inline constexpr LangText SettingsWBEFilter{sec::QPSETTINGS, 4};
+inline constexpr LangText SettingsClose{sec::QPSETTINGS, 5};
+inline constexpr LangText SettingsRollPage{sec::QPSETTINGS, 6};
+inline constexpr LangText SettingsOpenLogo{sec::QPSETTINGS, 7};
+inline constexpr LangText SettingsPictureFilter{sec::QPSETTINGS, 8};
+
+// QPAUX: the about, help, full-screen, comment, save-question and connect windows.
+inline constexpr LangText HelpCaption{sec::QPAUX, 1};
+inline constexpr LangText HelpCaptionFile{sec::QPAUX, 2};
+inline constexpr LangText DocumentNotFound{sec::QPAUX, 3};
+inline constexpr LangText DocumentNotOpened{sec::QPAUX, 4};
+inline constexpr LangText FullScreenClose{sec::QPAUX, 5};
+inline constexpr LangText ButtonOK{sec::QPAUX, 6};
+inline constexpr LangText ButtonCancel{sec::QPAUX, 7};
+inline constexpr LangText SaveQuestionCaption{sec::QPAUX, 8};
+inline constexpr LangText SaveQuestionText{sec::QPAUX, 9};
+inline constexpr LangText ButtonYes{sec::QPAUX, 10};
+inline constexpr LangText ButtonNo{sec::QPAUX, 11};
+inline constexpr LangText AboutUpgrade{sec::QPAUX, 12};
+inline constexpr LangText AboutWeb{sec::QPAUX, 13};
+inline constexpr LangText AboutSupport{sec::QPAUX, 14};
+inline constexpr LangText AboutInstrument{sec::QPAUX, 15};
+inline constexpr LangText AboutLicences{sec::QPAUX, 16};
+inline constexpr LangText AboutVersion{sec::QPAUX, 17};
+inline constexpr LangText AboutRevision{sec::QPAUX, 18};
+inline constexpr LangText AboutProduct{sec::QPAUX, 19};
+inline constexpr LangText AboutSerial{sec::QPAUX, 20};
+inline constexpr LangText AboutProgramVersion{sec::QPAUX, 21};
+inline constexpr LangText AboutRevisionRow{sec::QPAUX, 22};
+inline constexpr LangText AboutNoCheckout{sec::QPAUX, 23};
+inline constexpr LangText AboutCamera{sec::QPAUX, 24};
+inline constexpr LangText AboutConnected{sec::QPAUX, 25};
+inline constexpr LangText AboutNone{sec::QPAUX, 26};
+inline constexpr LangText AboutScale{sec::QPAUX, 27};
+inline constexpr LangText AboutPixelsPerInch{sec::QPAUX, 28};
+inline constexpr LangText AboutNotCalibrated{sec::QPAUX, 29};
+inline constexpr LangText AboutDisplayUnit{sec::QPAUX, 30};
+inline constexpr LangText AboutLanguage{sec::QPAUX, 31};
+inline constexpr LangText AboutConfiguration{sec::QPAUX, 32};
+inline constexpr LangText AboutHomeFolder{sec::QPAUX, 33};
+inline constexpr LangText AboutMakerCaption{sec::QPAUX, 34};
+inline constexpr LangText AboutMakerCredit{sec::QPAUX, 35};
+inline constexpr LangText AboutPartnerCaption{sec::QPAUX, 36};
+inline constexpr LangText AboutPartnerCredit{sec::QPAUX, 37};
+inline constexpr LangText ButtonClose{sec::QPAUX, 38};
+
+// QPREF: the reference window and its crease tab.
+inline constexpr LangText RefFileTitle{sec::QPREF, 1};
+inline constexpr LangText RefFileFilter{sec::QPREF, 2};
+inline constexpr LangText CreaseRefColumn{sec::QPREF, 3};
+inline constexpr LangText CreasePlusTolColumn{sec::QPREF, 4};
+inline constexpr LangText CreaseMinusTolColumn{sec::QPREF, 5};
+inline constexpr LangText CreaseTakeMeasurement{sec::QPREF, 6};
+
+// QPROLL: the roll type and roll statistics windows.
+inline constexpr LangText RollSupportAccess{sec::QPROLL, 1};
+inline constexpr LangText RollInputPassword{sec::QPROLL, 2};
+inline constexpr LangText RollUnlockHint{sec::QPROLL, 3};
+inline constexpr LangText RollStatReportMissing{sec::QPROLL, 4};
+
+// QPCALIB: the calibration and verification windows.
+inline constexpr LangText CalCalibration{sec::QPCALIB, 1};
+inline constexpr LangText CalSerial{sec::QPCALIB, 2};
+inline constexpr LangText CalLoadINI{sec::QPCALIB, 3};
+inline constexpr LangText CalNew{sec::QPCALIB, 4};
+inline constexpr LangText CalSave{sec::QPCALIB, 5};
+inline constexpr LangText CalReport{sec::QPCALIB, 6};
+inline constexpr LangText CalCalibrate{sec::QPCALIB, 7};
+inline constexpr LangText CalVerify{sec::QPCALIB, 8};
+inline constexpr LangText CalCamera{sec::QPCALIB, 9};
+inline constexpr LangText CalRefresh{sec::QPCALIB, 10};
+inline constexpr LangText CalMax{sec::QPCALIB, 11};
+inline constexpr LangText CalMirror{sec::QPCALIB, 12};
+inline constexpr LangText CalFlip{sec::QPCALIB, 13};
+inline constexpr LangText CalBrightness{sec::QPCALIB, 14};
+inline constexpr LangText CalBrightnessCalibration{sec::QPCALIB, 15};
+inline constexpr LangText CalFrameTop{sec::QPCALIB, 16};
+inline constexpr LangText CalHorizontal{sec::QPCALIB, 17};
+inline constexpr LangText CalCaptureBead{sec::QPCALIB, 18};
+inline constexpr LangText CalDimensions{sec::QPCALIB, 19};
+inline constexpr LangText CalHeight{sec::QPCALIB, 20};
+inline constexpr LangText CalWidth{sec::QPCALIB, 21};
+inline constexpr LangText CalPPI{sec::QPCALIB, 22};
+inline constexpr LangText CalZFactor{sec::QPCALIB, 23};
+inline constexpr LangText CalCaptureGroove{sec::QPCALIB, 24};
+inline constexpr LangText CalDepth{sec::QPCALIB, 25};
+inline constexpr LangText CalZNZP{sec::QPCALIB, 26};
+inline constexpr LangText CalClearGraphAndTablesReloadReferences{sec::QPCALIB, 27};
+inline constexpr LangText CalSaveTablesToTextFileLINTXT{sec::QPCALIB, 28};
+inline constexpr LangText CalLoadLUTsFromINIFile{sec::QPCALIB, 29};
+inline constexpr LangText CalClearALLLUTsFromBothINIFiles{sec::QPCALIB, 30};
+inline constexpr LangText CalDepth2{sec::QPCALIB, 31};
+inline constexpr LangText CalDepthDiff{sec::QPCALIB, 32};
+inline constexpr LangText CalLUTCheck{sec::QPCALIB, 33};
+inline constexpr LangText CalSetDepthMeasurementMode{sec::QPCALIB, 34};
+inline constexpr LangText CalClearDEPTHLUT{sec::QPCALIB, 35};
+inline constexpr LangText CalSaveDEPTHLUT{sec::QPCALIB, 36};
+inline constexpr LangText CalSaveALL{sec::QPCALIB, 37};
+inline constexpr LangText CalSetWBEMeasurementMode{sec::QPCALIB, 38};
+inline constexpr LangText CalClearWBELUT{sec::QPCALIB, 39};
+inline constexpr LangText CalSaveWBELUT{sec::QPCALIB, 40};
+inline constexpr LangText CalCapture{sec::QPCALIB, 41};
+inline constexpr LangText CalSlope{sec::QPCALIB, 42};
+inline constexpr LangText CalHeight2{sec::QPCALIB, 43};
+inline constexpr LangText CalWidth2{sec::QPCALIB, 44};
+inline constexpr LangText CalSaveREF{sec::QPCALIB, 45};
+inline constexpr LangText CalClear{sec::QPCALIB, 46};
+inline constexpr LangText CalHeightDiff{sec::QPCALIB, 47};
+inline constexpr LangText CalInForce{sec::QPCALIB, 48};
+inline constexpr LangText CalVerifyCaption{sec::QPCALIB, 49};
+
+// QPSIMULATOR: the simulated instrument panel.
+inline constexpr LangText SimSample{sec::QPSIMULATOR, 1};
+inline constexpr LangText SimApply{sec::QPSIMULATOR, 2};
+inline constexpr LangText SimSnapshot{sec::QPSIMULATOR, 3};
+inline constexpr LangText SimSnapshotHint{sec::QPSIMULATOR, 4};
+inline constexpr LangText SimAutoOperator{sec::QPSIMULATOR, 5};
+inline constexpr LangText SimPosition{sec::QPSIMULATOR, 6};
+inline constexpr LangText SimDockTitle{sec::QPSIMULATOR, 7};
+
+// QPMESSAGES: the program's own messages ("#" is a line break).
+inline constexpr LangText LanguageNotAName{sec::QPMESSAGES, 1};   // %1 name
+inline constexpr LangText LanguageNotLoaded{sec::QPMESSAGES, 2};  // %1 file, %2 why
+inline constexpr LangText LanguageTooLarge{sec::QPMESSAGES, 3};
+inline constexpr LangText LanguageNulBytes{sec::QPMESSAGES, 4};
+inline constexpr LangText LanguageNoSections{sec::QPMESSAGES, 5};
+inline constexpr LangText LanguageIsFolder{sec::QPMESSAGES, 6};
+inline constexpr LangText LogoNoPicture{sec::QPMESSAGES, 7};           // %1 file
+inline constexpr LangText LogoNotSaved{sec::QPMESSAGES, 8};            // %1 why
+inline constexpr LangText ReportTextNotSaved{sec::QPMESSAGES, 9};      // %1 why
+inline constexpr LangText LanguageNotLoadedName{sec::QPMESSAGES, 10};  // %1 name
+inline constexpr LangText RollListNotSaved{sec::QPMESSAGES, 11};
+inline constexpr LangText RollTextNotStorable{sec::QPMESSAGES, 12};
+inline constexpr LangText MaterialNotSaved{sec::QPMESSAGES, 13};
+inline constexpr LangText FilterQPI{sec::QPMESSAGES, 14};
+inline constexpr LangText FilterJpeg{sec::QPMESSAGES, 15};
+inline constexpr LangText FilterBitmap{sec::QPMESSAGES, 16};
+inline constexpr LangText FilterQPILoad{sec::QPMESSAGES, 17};
+inline constexpr LangText FilterAll{sec::QPMESSAGES, 18};
+inline constexpr LangText ImageScanLengthDamaged{sec::QPMESSAGES, 19};
+inline constexpr LangText ImageNoMode{sec::QPMESSAGES, 20};
+inline constexpr LangText NoFluteFound{sec::QPMESSAGES, 21};
+inline constexpr LangText AnalyzeTitle{sec::QPMESSAGES, 22};
+inline constexpr LangText AnalyzeQuestion{sec::QPMESSAGES, 23};
+inline constexpr LangText SettingsNotSaved{sec::QPMESSAGES, 24};
+inline constexpr LangText ConfigNotCopied{sec::QPMESSAGES, 25};
+inline constexpr LangText LanguageNameRefused{sec::QPMESSAGES, 26};
+inline constexpr LangText SettingsOutOfRange{sec::QPMESSAGES, 27};
+
+}  // namespace txt
+
+}  // namespace qp
