@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include "core/config_files.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 
@@ -55,7 +57,7 @@ bool SaveReportLogo(const QString& HomeDir, const QImage& logo, QString* error) 
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     if (!logo.convertToFormat(QImage::Format_RGB888).save(&buf, "BMP")) {
-        if (error) *error = QStringLiteral("the logo could not be encoded");
+        if (error) *error = LanguageText(txt::LogoNotEncoded);
         return false;
     }
     return writeFileAtomic(reportLogoPath(HomeDir), bytes, error);

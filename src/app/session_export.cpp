@@ -6,6 +6,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 #include "core/textfile.h"
 
@@ -13,15 +15,15 @@ namespace qp {
 
 namespace {
 
-// Every text the export shows, in one place for the language lookup.
+// Every text the export shows, from the language texts.
 struct ExportTexts {
-    QString title = QStringLiteral("Export statistics");
-    QString textFilter = QStringLiteral("Text file (*.txt)");
-    QString workbookFilter = QStringLiteral("EXCEL Sheet (*.xlsx)");
+    QString title = LanguageText(txt::ExportTitle);
+    QString textFilter = LanguageText(txt::ExportTextFilter);
+    QString workbookFilter = LanguageText(txt::ExportWorkbookFilter);
     // %1 the file
-    QString replace = QStringLiteral("%1 already exists.\nDo you want to replace it?");
+    QString replace = MessageText(txt::ExportReplace);
     // %1 the file, %2 the reason
-    QString failed = QStringLiteral("The statistics could not be saved to %1:\n%2");
+    QString failed = MessageText(txt::ExportFailed);
 };
 
 ExportTexts exportTexts() {

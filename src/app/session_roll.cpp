@@ -62,7 +62,7 @@ void MeasurementSession::AnalyzeRoll() {
     setProgressColor(QColor(Qt::blue));
 
     roll.found = false;
-    roll.reason = QStringLiteral("not analysed");
+    roll.reason = LanguageText(txt::RollNotAnalysed);
     roll.edge.fill(0);
     if (!DebugOn ||
         prompts().question(LanguageText(txt::AnalyzeTitle), LanguageText(txt::AnalyzeQuestion))) {

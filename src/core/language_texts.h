@@ -211,6 +211,7 @@ inline constexpr LangText CalClear{sec::QPCALIB, 46};
 inline constexpr LangText CalHeightDiff{sec::QPCALIB, 47};
 inline constexpr LangText CalInForce{sec::QPCALIB, 48};
 inline constexpr LangText CalVerifyCaption{sec::QPCALIB, 49};
+inline constexpr LangText CalStep{sec::QPCALIB, 50};
 
 // QPSIMULATOR: the simulated instrument panel.
 inline constexpr LangText SimSample{sec::QPSIMULATOR, 1};
@@ -249,6 +250,31 @@ inline constexpr LangText SettingsNotSaved{sec::QPMESSAGES, 24};
 inline constexpr LangText ConfigNotCopied{sec::QPMESSAGES, 25};
 inline constexpr LangText LanguageNameRefused{sec::QPMESSAGES, 26};
 inline constexpr LangText SettingsOutOfRange{sec::QPMESSAGES, 27};
+inline constexpr LangText ExportTitle{sec::QPMESSAGES, 28};
+inline constexpr LangText ExportTextFilter{sec::QPMESSAGES, 29};
+inline constexpr LangText ExportWorkbookFilter{sec::QPMESSAGES, 30};
+inline constexpr LangText ExportReplace{sec::QPMESSAGES, 31};
+inline constexpr LangText ExportFailed{sec::QPMESSAGES, 32};
+inline constexpr LangText ScanTooShort{sec::QPMESSAGES, 33};
+inline constexpr LangText ScanNoLine{sec::QPMESSAGES, 34};
+inline constexpr LangText ScanOverexposed{sec::QPMESSAGES, 35};
+inline constexpr LangText ImageNothingToSave{sec::QPMESSAGES, 36};
+inline constexpr LangText ImageCannotWrite{sec::QPMESSAGES, 37};
+inline constexpr LangText ImageNoMemory{sec::QPMESSAGES, 38};
+inline constexpr LangText ImageScanLengthMismatch{sec::QPMESSAGES, 39};
+inline constexpr LangText RefTooLarge{sec::QPMESSAGES, 40};
+inline constexpr LangText RefBadNumber{sec::QPMESSAGES, 41};
+inline constexpr LangText RefTooManyFlutes{sec::QPMESSAGES, 42};
+inline constexpr LangText RefNotSaved{sec::QPMESSAGES, 43};
+inline constexpr LangText RollStatFolder{sec::QPMESSAGES, 44};
+inline constexpr LangText RollStatNotRead{sec::QPMESSAGES, 45};
+inline constexpr LangText RollStatNotWritten{sec::QPMESSAGES, 46};
+inline constexpr LangText LogoNotEncoded{sec::QPMESSAGES, 47};
+inline constexpr LangText RollNoProfile{sec::QPMESSAGES, 48};
+inline constexpr LangText RollNoFluteTop{sec::QPMESSAGES, 49};
+inline constexpr LangText RollImageTooShort{sec::QPMESSAGES, 50};
+inline constexpr LangText RollNoEdge{sec::QPMESSAGES, 51};
+inline constexpr LangText RollNotAnalysed{sec::QPMESSAGES, 52};
 
 }  // namespace txt
 

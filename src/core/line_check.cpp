@@ -1,4 +1,6 @@
 #include "core/line_check.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,18 +37,15 @@ int medianLitRows(const QImage& image, std::int32_t first, std::int32_t last) {
 QString ScanLineProblem(const QImage& image, std::span<const std::int32_t> line, std::int32_t first,
                         std::int32_t last) {
     last = std::min<std::int32_t>(last, std::int32_t(line.size()) - 1);
-    if (first < 0 || last < first) return QStringLiteral("The scan is too short to be measured.");
+    if (first < 0 || last < first) return LanguageText(txt::ScanTooShort);
     std::int32_t withValue = 0;
     for (std::int32_t x = first; x <= last; ++x)
         withValue += line[size_t(x)] > 0;
-    if (2 * withValue < last - first + 1)
-        return QStringLiteral("No line of light was found in the image.");
+    if (2 * withValue < last - first + 1) return LanguageText(txt::ScanNoLine);
     // Only the long image of this scan is judged (a caller may hold none of that size).
     if (image.width() > last &&
         kSaturatedShare * medianLitRows(image, first, last) > image.height())
-        return QStringLiteral(
-            "The image is overexposed: no distinct line of light was found (lower the "
-            "brightness).");
+        return LanguageText(txt::ScanOverexposed);
     return QString();
 }
 

@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/textfile.h"
 
 namespace qp {
@@ -18,7 +20,7 @@ void setError(QString* error, const QString& text) {
 bool encodeImage(const QImage& image, const char* format, int quality, QByteArray* bytes,
                  QString* error) {
     if (image.isNull()) {
-        setError(error, QStringLiteral("There is no image to save."));
+        setError(error, LanguageText(txt::ImageNothingToSave));
         return false;
     }
     QBuffer buffer(bytes);
@@ -40,7 +42,7 @@ bool writeImage(const QImage& image, const QString& fileName, const char* format
     if (!encodeImage(image, format, quality, &bytes, &why) ||
         !writeFileAtomic(fileName, bytes, &why)) {
         setError(error,
-                 image.isNull() ? why : QStringLiteral("Cannot write %1: %2").arg(fileName, why));
+                 image.isNull() ? why : LanguageText(txt::ImageCannotWrite).arg(fileName, why));
         return false;
     }
     return true;
@@ -88,7 +90,7 @@ bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error) {
     }
     QImage converted = decoded.convertToFormat(QImage::Format_BGR888);
     if (converted.isNull()) {
-        setError(error, QStringLiteral("Not enough memory to load %1.").arg(fileName));
+        setError(error, LanguageText(txt::ImageNoMemory).arg(fileName));
         return false;
     }
     bitmap = std::move(converted);
@@ -166,8 +168,7 @@ bool ReadSampleInfo(const QString& fileName, SampleInfo& info, QString* error) {
         out.scanLength = ReadScanLength(image);
         info = out;
         if (!scanLengthValid(out.scanLength, out.width)) {
-            setError(error, QStringLiteral("%1: the stored scan length %2 does not fit the image "
-                                           "width %3.")
+            setError(error, LanguageText(txt::ImageScanLengthMismatch)
                                 .arg(fileName)
                                 .arg(out.scanLength)
                                 .arg(out.width));

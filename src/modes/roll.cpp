@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/image_ops.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -186,7 +188,7 @@ bool RollFeatures(TRilloxMess& cr, const TRollRect& rect, double GLF, double Too
     // Step 6: the first level over the analysis rectangle.
     long double C = 4000;
     if (!levelOf(a, rect.Left, rect.Right, C)) {
-        if (reason) *reason = QStringLiteral("no profile at a usable height");
+        if (reason) *reason = LanguageText(txt::RollNoProfile);
         return false;
     }
     cr.bm = 0;
@@ -206,7 +208,7 @@ bool RollFeatures(TRilloxMess& cr, const TRollRect& rect, double GLF, double Too
 
     // Step 8: the level again over that extent.
     if (!levelOf(a, lpos, rpos, C)) {
-        if (reason) *reason = QStringLiteral("no flute top at the image centre");
+        if (reason) *reason = LanguageText(txt::RollNoFluteTop);
         return false;
     }
     cr.bm = 0;
@@ -424,9 +426,8 @@ TRollResult GetRoll(const QImage& abmp, const TRollRect& aRect, int ch, double G
     TRollResult res;
     aCrease.aLine.fill(0);
     if (!RollEdgeSearch(abmp, aRect.Top, ch, aCrease.mLine)) {
-        res.reason = QStringLiteral("image too short for the roll view (%1 rows, %2 needed)")
-                         .arg(abmp.height())
-                         .arg(kRollEdgeRowsNeeded);
+        res.reason =
+            LanguageText(txt::RollImageTooShort).arg(abmp.height()).arg(kRollEdgeRowsNeeded);
         ClearRilloxMess(aCrease);
         return res;
     }
@@ -437,7 +438,7 @@ TRollResult GetRoll(const QImage& abmp, const TRollRect& aRect, int ch, double G
     for (long long x = from; x <= to; ++x)
         withEdge += aCrease.mLine[size_t(x)] > 0;
     if (to < from || withEdge * kRollMinEdgeShareDivisor < to - from + 1) {
-        res.reason = QStringLiteral("no roll edge in the image");
+        res.reason = LanguageText(txt::RollNoEdge);
         ClearRilloxMess(aCrease);
         return res;
     }

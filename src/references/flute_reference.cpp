@@ -290,22 +290,16 @@ QString FluteReference::LoadFluteRef(const QString& path, const QString& iniPath
         case QprReadStatus::Missing:
             return QString();
         case QprReadStatus::TooLarge:
-            return QStringLiteral("%1 is not a flute reference file (larger than %2 bytes).")
-                .arg(file)
-                .arg(kMaxFluteFileBytes);
+            return LanguageText(txt::RefTooLarge).arg(file).arg(kMaxFluteFileBytes);
         case QprReadStatus::BadNumber:
-            return QStringLiteral("I/O error reading %1: line %2 is not a number.")
-                .arg(file)
-                .arg(r.line);
+            return LanguageText(txt::RefBadNumber).arg(file).arg(r.line);
         case QprReadStatus::TooManyFlutes:
         case QprReadStatus::Loaded:
             break;
     }
     IniFile(iniPath).writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
     if (r.status == QprReadStatus::TooManyFlutes)
-        return QStringLiteral("%1 holds more than %2 flutes; the first %2 are loaded.")
-            .arg(file)
-            .arg(kMaxFlutes);
+        return LanguageText(txt::RefTooManyFlutes).arg(file).arg(kMaxFlutes);
     return QString();
 }
 
@@ -314,7 +308,7 @@ QString FluteReference::SaveFluteRef(const QString& path, const QString& iniPath
         StandardFromGrid(FluteRefGrid, format_, QFileInfo(path).fileName(), &exact_);
     QString error;
     if (!writeFileAtomic(path, QprBytes(t), &error))
-        return QStringLiteral("%1 could not be saved: %2").arg(QFileInfo(path).fileName(), error);
+        return LanguageText(txt::RefNotSaved).arg(QFileInfo(path).fileName(), error);
     CFLUTES = t;
     IniFile(iniPath).writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
     return QString();

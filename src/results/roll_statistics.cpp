@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/safe_name.h"
 #include "core/textfile.h"
 
@@ -80,9 +82,7 @@ QString AddRollStatToFile(const QString& reportsDir, const QString& part, const 
                           QString* error) {
     const QString dir = rollRepDir(reportsDir);
     if (!QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("The folder %1 cannot be created.")
-                         .arg(QDir::toNativeSeparators(dir));
+        if (error) *error = LanguageText(txt::RollStatFolder).arg(QDir::toNativeSeparators(dir));
         return QString();
     }
     const QString path = rollStatFilePath(reportsDir, part, error);
@@ -92,8 +92,7 @@ QString AddRollStatToFile(const QString& reportsDir, const QString& part, const 
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = QStringLiteral("The roll statistics file %1 cannot be read.")
-                             .arg(QDir::toNativeSeparators(path));
+                *error = LanguageText(txt::RollStatNotRead).arg(QDir::toNativeSeparators(path));
             return QString();
         }
         bytes = f.readAll();
@@ -104,8 +103,7 @@ QString AddRollStatToFile(const QString& reportsDir, const QString& part, const 
     QString why;
     if (!writeFileAtomic(path, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The roll statistics file %1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(path), why);
+            *error = LanguageText(txt::RollStatNotWritten).arg(QDir::toNativeSeparators(path), why);
         return QString();
     }
     return path;

@@ -176,7 +176,7 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
 
     auto* grids = new QHBoxLayout;
     auto* steps = new QVBoxLayout;
-    steps->addWidget(new QLabel("STEP", this));
+    steps->addWidget(new QLabel(LanguageText(txt::CalStep), this));
     for (int i = 1; i <= 7; ++i)
         steps->addWidget(new QLabel(QString::number(i), this));
     grids->addLayout(steps);

@@ -31,7 +31,9 @@
 #include "core/language_texts.h"
 #include "core/sample_image.h"
 #include "device/simulated_camera.h"
+#include "device/ui/calib_frm.h"
 #include "device/ui/simulated_panel.h"
+#include "device/ui/verify_frm.h"
 #include "references/ui/ref_window.h"
 #include "results/ui/grid_table_widget.h"
 #include "results/ui/roll_stat_window.h"
@@ -97,10 +99,11 @@ QList<Shown> shownTexts(QWidget* root) {
 // names, flute and standard IDs, the simulated bench's parameter names (shared with the command
 // line), and symbols.
 bool isData(const QString& text) {
-    static const QRegularExpression data(QStringLiteral(
-        "^(---|mm|Inch|mil|QUALIPROF|PROFILINE|NONE|M|DIN55468-1|ALG[1-4]"
-        "|[0-9.,]+ (mm|Inch|mil)|[A-Z]{1,3}|.*\\.(QPI|INI|PDF|txt|TXT)"
-        "|QUALIPROF Board Profile Analyzer.*|PROFILINE.*|DEFAULT|<a href=\"#\">[^ ]+</a>)$"));
+    static const QRegularExpression data(
+        QStringLiteral("^(---|mm|Inch|mil|QUALIPROF|PROFILINE|NONE|M|DIN55468-1|ALG[1-4]"
+                       "|[0-9.,]+ (mm|Inch|mil)|[A-Z]{1,3}|.*\\.(QPI|INI|PDF|txt|TXT)"
+                       "|QUALIPROF Board Profile Analyzer.*|PROFILINE.*|DEFAULT|Brand "
+                       "[2-4]|40<G<120|<a href=\"#\">[^ ]+</a>)$"));
     if (!text.contains(QRegularExpression(QStringLiteral("\\p{L}")))) return true;
     return data.match(text).hasMatch();
 }
@@ -152,6 +155,12 @@ class LanguageWalk : public ::testing::Test {
         LoadLanguage("English");
         QDir::setCurrent(old);
     }
+    // The calibration and verification windows are made at each opening, in the language then.
+    void openCalibrationWindows() {
+        new CalibFrmWindow(w->session().CalibFrm(), {}, w.get());
+        new FrmVerifyWindow(w->session().FrmVerify(), w.get());
+        new FrmVerifyScaleWindow(w->session().FrmVerifyScale(), w->session().ProductName, w.get());
+    }
     void relabel(QStringList lines) {
         langStrings().setLines(std::move(lines));
         emit w->session().languageChanged();
@@ -171,6 +180,7 @@ TEST_F(LanguageWalk, EveryCaptionComesFromTheLanguageTexts) {
     const int seriesBefore = w->session().stats.WBEStatCount;
     const QString listBefore = w->WBEStatGrid->item(0, 0)->text();
     relabel(markerLanguage());
+    openCalibrationWindows();
     const QList<Shown> texts = shownTexts(w.get());
     ASSERT_GT(texts.size(), 200);
     for (const Shown& s : texts)
@@ -202,6 +212,7 @@ TEST_F(LanguageWalk, GermanLeavesNoEnglishCaption) {
             }
         }
     relabel(german.lines());
+    openCalibrationWindows();
     for (const Shown& s : shownTexts(w.get()))
         EXPECT_FALSE(english.contains(s.text))
             << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
