@@ -43,7 +43,9 @@ TEST(SessionCamera, RealCameraSettingWithoutDeviceShowsMessageOne) {
     if (!QtCamera().devices().isEmpty()) GTEST_SKIP() << "a video device is attached";
     CameraSession c("REAL");
     c.s.RefreshbtnClick();
-    EXPECT_EQ(c.prompts.messages, QStringList({GetMessageString(1)}));
+    // Message 1 of the language, in English while the file has none.
+    EXPECT_EQ(c.prompts.messages, QStringList({MessageText(1)}));
+    EXPECT_TRUE(MessageText(1).startsWith("No camera found"));
     EXPECT_FALSE(c.cam->selector().isOpen());
     EXPECT_FALSE(c.cam->previewing());
 }
