@@ -20,6 +20,7 @@ class QtPrompts : public UserPrompts {
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
     bool comment(QString& text) override;
+    void openDocument(const QString& path) override;
     bool overwriteQuestion(const QString& text) override;
     int chooseDevice(const QStringList& names, const QString& caption) override;
 
