@@ -30,9 +30,11 @@ QString cutEscaped(const QString& escaped, int bytes) {
     return out;
 }
 
-// prefix + escaped(user) + suffix, the user part shortened so the whole stays a valid name.
+// prefix + user + suffix escaped as one name (the fixed parts never need an escape, so a dot
+// inside the name stays a dot), the user part shortened so the whole stays a valid name.
 QString joinName(const QString& prefix, const QString& user, const QString& suffix) {
-    const QString escaped = escapeNamePart(user);
+    const QString whole = escapeNamePart(prefix + user + suffix);
+    const QString escaped = whole.mid(prefix.size(), whole.size() - prefix.size() - suffix.size());
     const int fixed = int((prefix + suffix).toUtf8().size());
     return prefix + cutEscaped(escaped, kMaxFileNameBytes - fixed) + suffix;
 }

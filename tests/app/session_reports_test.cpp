@@ -68,10 +68,14 @@ TEST_F(SessionReports, WashboardReportWithCommentIsWrittenAndShown) {
     EXPECT_NE(element("05.03.2024-07:08:09"), nullptr);
     ASSERT_NE(element("ABC"), nullptr);
     EXPECT_EQ(element("ABC")->y, 800);
-    for (double v : {12.0, 14.0, 13.0}) {
-        const TReportElement* e = element(s.unitFormat().StrUnits(v));
-        ASSERT_NE(e, nullptr) << v;
-        EXPECT_EQ(e->size, 8);
+    // The list: its values in 8 pt, 34 pt apart, in the order taken.
+    std::vector<const TReportElement*> list;
+    for (const auto& e : d.elements)
+        if (e.size == 8 && e.y > 350) list.push_back(&e);
+    ASSERT_EQ(list.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list[size_t(i)]->text, s.unitFormat().StrUnits(std::array{12, 14, 13}[i]));
+        EXPECT_EQ(list[size_t(i)]->x, 24 + 34 * i);
     }
     const TReportElement* footer = element(QDir::toNativeSeparators(path));
     ASSERT_NE(footer, nullptr);
@@ -197,8 +201,9 @@ TEST_F(SessionReports, RollStatisticsReportChartsTheWindowsSeriesAndOpensTheView
     r7.MPosCount = 2;
     r7.MPos = {100, 900};
     const QString file = home.filePath("R7-12.txt");
-    test::writeAll(file, "20240101_080000\t4.70\t4.65\t8.0\t8.1\t\r\n"
-                         "20240102_080000\t4.60\t4.55\t8.0\t8.2\t\r\n");
+    test::writeAll(file,
+                   "20240101_080000\t4.70\t4.65\t8.0\t8.1\t\r\n"
+                   "20240102_080000\t4.60\t4.55\t8.0\t8.2\t\r\n");
     TRollStatisticsReport content;
     content.data = readRollStatFile(file, r7, s.unitFormat());
     content.rollLine = "Corrugating Rolls R7-12";

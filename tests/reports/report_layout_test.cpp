@@ -77,9 +77,10 @@ TEST(ReportLayout, RollSecondBlockHasItsOwnLabels22Below) {
         r.roll.pitches << QString("P%1").arg(i);
     }
     const TReportDoc d = LayoutMeasurementReport(r, "Arial");
+    // The grid block prints the same caption at 372; the list's labels start at 420.
     std::vector<double> labelY;
     for (const auto& e : d.elements)
-        if (e.text == "Height") labelY.push_back(e.y);
+        if (e.text == "Height" && e.y >= 420) labelY.push_back(e.y);
     ASSERT_EQ(labelY.size(), 2u);
     EXPECT_DOUBLE_EQ(labelY[1] - labelY[0], 22);
     const TReportElement* h12 = findText(d, "H12");
@@ -108,12 +109,17 @@ TEST(ReportLayout, RollTypeBlockAndItsPicture) {
     ASSERT_NE(pic, d.elements.end());
     EXPECT_EQ(pic->y, 444);
     EXPECT_DOUBLE_EQ(pic->h, 133 * 200.0 / 400);
-    EXPECT_EQ(findText(d, "Height")->y, 444 + 100 + 12);
+    auto listLabel = [](const TReportDoc& d) {
+        for (const auto& e : d.elements)
+            if (e.text == "Height" && e.y >= 420) return e.y;
+        return -1.0;
+    };
+    EXPECT_EQ(listLabel(d), 444 + 100 + 12);
 
     // An empty picture: no picture, the list moves on as for a picture 100 high.
     r.roll.type->picture = QImage();
     d = LayoutMeasurementReport(r, "Arial");
-    EXPECT_EQ(findText(d, "Height")->y, 444 + 100 + 12);
+    EXPECT_EQ(listLabel(d), 444 + 100 + 12);
     for (const auto& e : d.elements)
         EXPECT_NE(e.pictureName, "roll type picture");
 }

@@ -67,7 +67,9 @@ TEST(ReportRender, PdfHasA4PagesFontsPicturesAndTextsWhereTheModelPutsThem) {
     ASSERT_FALSE(rows.isEmpty());
     for (const QString& row : rows) {
         EXPECT_TRUE(row.contains("LiberationSans")) << row.toStdString();
-        EXPECT_TRUE(row.contains(QRegularExpression("\\byes\\s+yes\\b"))) << row.toStdString();
+        // Embedded (the "emb" column); Qt embeds whole fonts, not subsets.
+        EXPECT_TRUE(row.contains(QRegularExpression("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d")))
+            << row.toStdString();
     }
     EXPECT_TRUE(fonts.contains("LiberationSans-Bold"));
 
