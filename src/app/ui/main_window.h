@@ -178,7 +178,8 @@ class TFrmMain : public QMainWindow {
         QPushButton* add = nullptr;  // the switch "+"
         QPushButton* fresh = nullptr;
         QPushButton* del = nullptr;
-        QPushButton* pdf = nullptr;  // the page's report
+        QPushButton* pdf = nullptr;   // the page's report
+        QPushButton* save = nullptr;  // the export (none on the roll page)
         QLabel* count = nullptr;
     };
     std::array<StatRow, 4> statRows{};

@@ -242,6 +242,8 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
                    {10, tr("Export")}};
     StatRow& s = statRows[size_t(page)];
     for (const auto& b : buttons) {
+        // The roll series goes to its statistics files with the roll report, not to an export.
+        if (b.hint == 10 && page == ResultPage::CorrugatedRoll) continue;
         auto* btn = new QPushButton(b.caption, row);
         if (b.hint == 4) {
             btn->setCheckable(true);
@@ -253,9 +255,11 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
             s.del = btn;
         } else if (b.hint == 9) {
             s.pdf = btn;
-        } else {
-            // Reports and exports come with their own module.
-            btn->setEnabled(false);
+        } else if (b.hint == 10) {
+            btn->setObjectName(page == ResultPage::Washboarding ? "SaveWBEbtn"
+                               : page == ResultPage::SingleFace ? "SaveSingleFaced"
+                                                                : "SaveCreaseData");
+            s.save = btn;
         }
         statButtons.append({b.hint, btn});
         l->addWidget(btn);

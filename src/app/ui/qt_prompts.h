@@ -19,6 +19,7 @@ class QtPrompts : public UserPrompts {
     bool question(const QString& text, const QString& caption = QString()) override;
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
+    QString saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) override;
     bool comment(QString& text) override;
     void openDocument(const QString& path) override;
     bool overwriteQuestion(const QString& text) override;
