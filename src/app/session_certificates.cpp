@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/brands.h"
+#include "app/report_target.h"
 #include "app/session.h"
 #include "core/inifile.h"
 #include "reports/calibration_report.h"
@@ -37,24 +38,15 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
     reports.JPFontName = SetRepFont(Sprache, &reports.warnings);
     TReportNameParts parts;
     parts.serial = calStore.GetSerial();
-    const QString path = reports.outFile.isEmpty()
-                             ? ReportFilePath(kind, ReportsDirname, HomeDir, parts, stamp)
-                             : QFileInfo(reports.outFile).absoluteFilePath();
-    const QString shownPath = QDir::toNativeSeparators(path);
     QString error;
     BusyScope busy(*this);
-    const bool folderReady =
-        reports.outFile.isEmpty()
-            ? EnsureReportFolder(ReportFolder(kind, ReportsDirname, HomeDir), &error)
-            : QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    if (!folderReady) {
-        if (error.isEmpty())
-            error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")
-                        .arg(shownPath);
+    const QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
+    if (path.isEmpty()) {
         reports.lastError = error;
         prompts().message(error);
         return QString();
     }
+    const QString shownPath = QDir::toNativeSeparators(path);
 
     TReportHead head;
     head.logo = LogoBmp.isNull() ? BrandLogo(ProductName) : LogoBmp;

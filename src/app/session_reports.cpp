@@ -7,6 +7,7 @@
 
 #include "app/brands.h"
 #include "app/report_logo.h"
+#include "app/report_target.h"
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
@@ -228,20 +229,10 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     prompts().comment(reports.comment);
     parts.comment = reports.comment;
 
-    const QString path = reports.outFile.isEmpty()
-                             ? ReportFilePath(kind, ReportsDirname, HomeDir, parts, stamp)
-                             : QFileInfo(reports.outFile).absoluteFilePath();
     QString error;
     BusyScope busy(*this);
-    // A chosen file goes into a folder that must exist; the program's own folder is made.
-    const bool folderReady =
-        reports.outFile.isEmpty()
-            ? EnsureReportFolder(ReportFolder(kind, ReportsDirname, HomeDir), &error)
-            : QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    if (!folderReady) {
-        if (error.isEmpty())
-            error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")
-                        .arg(QDir::toNativeSeparators(path));
+    const QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
+    if (path.isEmpty()) {
         reports.lastError = error;
         prompts().message(error);
         return QString();
@@ -282,21 +273,11 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
     reports.JPFontName = SetRepFont(Sprache, &reports.warnings);
     TReportNameParts parts;
     parts.rollID = id;
-    const QString path =
-        reports.outFile.isEmpty()
-            ? ReportFilePath(TReportKind::RollStatistics, ReportsDirname, HomeDir, parts, stamp)
-            : QFileInfo(reports.outFile).absoluteFilePath();
     QString error;
     BusyScope busy(*this);
-    const bool folderReady =
-        reports.outFile.isEmpty()
-            ? EnsureReportFolder(ReportFolder(TReportKind::RollStatistics, ReportsDirname, HomeDir),
-                                 &error)
-            : QFileInfo(QFileInfo(path).absolutePath()).isDir();
-    if (!folderReady) {
-        if (error.isEmpty())
-            error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")
-                        .arg(QDir::toNativeSeparators(path));
+    const QString path =
+        ReportTarget(*this, reports.outFile, TReportKind::RollStatistics, parts, stamp, &error);
+    if (path.isEmpty()) {
         reports.lastError = error;
         prompts().message(error);
         return QString();
