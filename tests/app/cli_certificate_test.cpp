@@ -15,13 +15,13 @@
 namespace qp {
 namespace {
 
-struct Run {
+struct CertRun {
     int exitCode = -1;
     QJsonObject line;
     QString err;
 };
 
-Run certificate(const QStringList& args, const QString& dir) {
+CertRun certificate(const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(binaryPath("/qualiprof-cli"), QStringList{"certificate"} + args);
@@ -32,7 +32,7 @@ Run certificate(const QStringList& args, const QString& dir) {
 
 TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) {
     QTemporaryDir dir;
-    Run r = certificate({"--time", "2024-03-05T07:08:09"}, dir.path());
+    CertRun r = certificate({"--time", "2024-03-05T07:08:09"}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.line["error"].toString(), "Calibration out of Tolerance or incomplete!");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("CALReports")));
@@ -76,7 +76,8 @@ TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) 
 
 TEST(CliCertificate, VerificationReportsAndBadInput) {
     QTemporaryDir dir;
-    Run r = certificate({"--kind", "verification", "--time", "2024-03-05T07:08:09"}, dir.path());
+    CertRun r =
+        certificate({"--kind", "verification", "--time", "2024-03-05T07:08:09"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.line["file"].toString().contains("/CALReports/V"));
     EXPECT_EQ(r.line["kind"].toInt(), 5);
