@@ -65,14 +65,15 @@ bool ReportViewer::showFile(const QString& path) {
 }
 
 void ReportViewer::updateInfo() {
+    // Only a shown report has a line above it: the file and its number of pages.
+    info_->setVisible(!file_.isEmpty());
     if (file_.isEmpty()) {
-        info_->setText(tr("No report is shown."));
+        info_->clear();
         return;
     }
-    const int n = pageCount();
-    info_->setText(
-        QStringLiteral("%1  \u2014  %2")
-            .arg(QDir::toNativeSeparators(file_), n == 1 ? tr("1 page") : tr("%1 pages").arg(n)));
+    info_->setText(QStringLiteral("%1  \u2014  %2 \u00d7 A4")
+                       .arg(QDir::toNativeSeparators(file_))
+                       .arg(pageCount()));
 }
 
 }  // namespace qp
