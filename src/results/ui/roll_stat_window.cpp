@@ -105,7 +105,6 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
     auto* buttons = new QHBoxLayout();
     CreateReportbtn = new QPushButton(this);
     CreateReportbtn->setObjectName("CreateReportbtn");
-    CreateReportbtn->setEnabled(false);
     exitbtn = new QPushButton(this);
     exitbtn->setObjectName("exitbtn");
     buttons->addWidget(CreateReportbtn);
@@ -134,7 +133,6 @@ void TRollStatFrm::SetLanguage() {
     RollHChart->chart()->setTitle(LanguageText(sec::ROLLREF, 8));
     RollPChart->chart()->setTitle(LanguageText(sec::ROLLREF, 9));
     CreateReportbtn->setText(LanguageText(txt::RollReportButton));
-    CreateReportbtn->setToolTip(LanguageText(txt::RollStatReportMissing));
     exitbtn->setText(LanguageText(txt::ButtonClose));
 }
 
@@ -314,9 +312,34 @@ void TRollStatFrm::RollHChartClickSeries(int series, int index) {
     if (!report.isEmpty() && QFileInfo(report).isFile() && showReport) showReport(report);
 }
 
+TRollStatisticsReport TRollStatFrm::reportContent() const {
+    TRollStatisticsReport r;
+    const QString part = selectedRollPart();
+    r.rollLine = RollListLabel->text() + QLatin1Char(' ') +
+                 (part.isEmpty() ? RollList->currentText() : part);
+    r.fluteName = FlutenameLabel->text() + QLatin1Char(' ') + RollFlutename->text();
+    r.fluteHeight = FluteHLabel->text() + QLatin1Char(' ') + RollFH->text();
+    r.flutePitch = FlutePitchLabel->text() + QLatin1Char(' ') + RollFP->text();
+    r.typePicture = MTypeImg->pixmap().toImage();
+    r.data = data_;
+    // The legend's check boxes: what is switched off is not printed.
+    auto visibility = [](QChartView* view, std::vector<bool>& out) {
+        for (QAbstractSeries* s : view->chart()->series())
+            if (qobject_cast<QLineSeries*>(s)) out.push_back(s->isVisible());
+    };
+    visibility(RollHChart, r.heightVisible);
+    visibility(RollPChart, r.pitchVisible);
+    r.heightTitle = RollHChart->chart()->title();
+    r.pitchTitle = RollPChart->chart()->title();
+    if (RollHChart->width() >= 50 && RollHChart->height() >= 50) r.chartSize = RollHChart->size();
+    return r;
+}
+
 void TRollStatFrm::CreateReportbtnClick() {
-    // The roll statistics report is written by the reports module; the button stays disabled
-    // until it is there.
+    // Only for a roll type chosen in the window.
+    if (RollList->currentIndex() < 0 || !types_.FindMType(RollList->currentText()) || !createReport)
+        return;
+    createReport(reportContent(), types_.selected()->ID);
 }
 
 }  // namespace qp
