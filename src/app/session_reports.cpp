@@ -23,11 +23,11 @@ namespace qp {
 namespace {
 
 QString pageCaption(int k, const char* designed) {
-    return LangText("MAINPANEL", k, designed);
+    return LanguageText(QStringLiteral("MAINPANEL"), k);
 }
 
 QString databaseText(int k, const char* designed) {
-    return LangText("DATABASE", k, designed);
+    return LanguageText(QStringLiteral("DATABASE"), k);
 }
 
 // The crease reference grid as the reference window shows a standard.
@@ -168,14 +168,14 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
             rr.stat = stats.RollStat;
             if (const TRoll* t = roll.types.selected()) {
                 TRollReport::Type type;
-                type.listLabel = LangText("ROLLREF", 1, "Corrugating Rolls");
-                type.numberLabel = LangText("ROLLREF", 3, "Type ID");
+                type.listLabel = LanguageText(QStringLiteral("ROLLREF"), 1);
+                type.numberLabel = LanguageText(QStringLiteral("ROLLREF"), 3);
                 type.type = t->ID;
                 type.number = roll.RollNo;
                 type.flute = {{
-                    {LangText("ROLLREF", 7, "Flute"), t->Flute},
-                    {LangText("ROLLREF", 8, "Flute Height"), QString::number(t->FH, 'f', 3)},
-                    {LangText("ROLLREF", 9, "Flute Pitch"), QString::number(t->FR, 'f', 3)},
+                    {LanguageText(QStringLiteral("ROLLREF"), 7), t->Flute},
+                    {LanguageText(QStringLiteral("ROLLREF"), 8), QString::number(t->FH, 'f', 3)},
+                    {LanguageText(QStringLiteral("ROLLREF"), 9), QString::number(t->FR, 'f', 3)},
                 }};
                 type.picture = DrawRoll(LoadRollPicture(HomeDir), t->W, rollPositions(*t),
                                         stats.RollStatCount);

@@ -13,6 +13,7 @@
 #include "app/cli/measure_run.h"
 #include "app/cli/measure_series.h"
 #include "app/cli/report_json.h"
+#include "core/language.h"
 #include "core/sample_image.h"
 #include "results/result_labels.h"
 #include "results/roll_statistics.h"
@@ -174,16 +175,16 @@ int rollStatisticsReport(MeasurementSession& s, const Options& o, const QDateTim
         return fail(QStringLiteral("there is no roll statistics file %1")
                         .arg(QDir::toNativeSeparators(file)));
     TRollStatisticsReport content;
-    content.rollLine = LangText("ROLLREF", 1, "Corrugating Rolls") + QLatin1Char(' ') + part;
-    content.fluteName = LangText("ROLLREF", 7, "Flute") + QLatin1Char(' ') + type.Flute;
-    content.fluteHeight = LangText("ROLLREF", 8, "Flute Height") + QLatin1Char(' ') +
+    content.rollLine = LanguageText(QStringLiteral("ROLLREF"), 1) + QLatin1Char(' ') + part;
+    content.fluteName = LanguageText(QStringLiteral("ROLLREF"), 7) + QLatin1Char(' ') + type.Flute;
+    content.fluteHeight = LanguageText(QStringLiteral("ROLLREF"), 8) + QLatin1Char(' ') +
                           QString::number(type.FH, 'f', 3);
-    content.flutePitch =
-        LangText("ROLLREF", 9, "Flute Pitch") + QLatin1Char(' ') + QString::number(type.FR, 'f', 3);
+    content.flutePitch = LanguageText(QStringLiteral("ROLLREF"), 9) + QLatin1Char(' ') +
+                         QString::number(type.FR, 'f', 3);
     content.typePicture = DrawRoll(LoadRollPicture(s.HomeDir), type.W, rollPositions(type), -1);
     content.data = readRollStatFile(file, type, s.unitFormat());
-    content.heightTitle = LangText("ROLLREF", 8, "Flute Height");
-    content.pitchTitle = LangText("ROLLREF", 9, "Flute Pitch");
+    content.heightTitle = LanguageText(QStringLiteral("ROLLREF"), 8);
+    content.pitchTitle = LanguageText(QStringLiteral("ROLLREF"), 9);
     const QString written = s.CreateRollStatisticsReport(content, type.ID, pressed);
     if (written.isEmpty()) return fail(s.reports.lastError);
     warnings += s.reports.warnings;
@@ -192,7 +193,7 @@ int rollStatisticsReport(MeasurementSession& s, const Options& o, const QDateTim
     line.insert("count",
                 content.data.reference.empty() ? 0 : int(content.data.reference[0].labels.size()));
     line.insert("title",
-                s.ProductName + QLatin1Char(' ') + LangText("MAINPANEL", 5, "Corrugated Roll"));
+                s.ProductName + QLatin1Char(' ') + LanguageText(QStringLiteral("MAINPANEL"), 5));
     line.insert("comment", QString());
     line.insert("warnings", QJsonArray::fromStringList(warnings));
     printLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
