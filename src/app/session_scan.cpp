@@ -24,7 +24,14 @@ ScanLineSettings scanSettings(MeasurementSession& s) {
     if (s.WBEFilter > 0) st.WBFilerM = ReadWBFilerM(IniFile(s.cf_inifile));
     st.ImgRotate = s.ImgRotate;
     st.angle = s.ImgCalibration.angle;
-    st.GetLongLineCrease = GetLongLineCrease;
+    // The debug scan view is drawn only when it will be shown.
+    QImage* view = s.DebugOn ? &s.crease.ScanViewImg : nullptr;
+    st.GetLongLineCrease = [view](const QImage& image, std::int32_t filter, std::int32_t top,
+                                  std::int32_t L, std::int32_t ch, double a,
+                                  const SegmentArray& segment, LongLineArray& line, long double& m,
+                                  long double& c) {
+        return GetLongLineCrease(image, filter, top, L, ch, a, segment, line, m, c, view);
+    };
     st.progress = [&s](int percent, std::uint32_t colour) {
         s.setProgressColor(colorFromBGR(colour));
         s.setProgress(percent);
@@ -44,23 +51,27 @@ void MeasurementSession::AnalyzeScan(LongLineArray& aLine, LongLineArray& sLine,
     ImgCalibration.angle = ReadScanAngle(ini);
     const ScanConfig cfg = ReadScanOffsets(ini);
     ScanDisplay display;
+    crease.ScanViewImg = QImage();
     qp::AnalyzeScan(camera().bmpscan(), aLine, sLine, v.L, v.m, v.c, v.kx, v.ky, v.kr, cfg.ddx,
                     scanSettings(*this), display);
     ibmp = display.ibmp;
     dbmp = display.dbmp;
     sina = display.sina;
     cosa = display.cosa;
+    if (!crease.ScanViewImg.isNull()) emit scanViewRequested();
 }
 
 void MeasurementSession::GetScanLine(QImage& image, QImage& rotImage, LongLineArray& aLine,
                                      LongLineArray& sLine, TScanValues& v,
                                      const std::array<std::int32_t, 5>& ddx) {
     ScanDisplay display;
+    crease.ScanViewImg = QImage();
     qp::GetScanLine(image, rotImage, aLine, sLine, v.L, v.m, v.c, v.kx, v.ky, v.kr, ddx,
                     scanSettings(*this), display);
     dbmp = display.dbmp;
     sina = display.sina;
     cosa = display.cosa;
+    if (!crease.ScanViewImg.isNull()) emit scanViewRequested();
 }
 
 }  // namespace qp

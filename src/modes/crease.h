@@ -14,6 +14,7 @@
 
 #include "core/records.h"
 #include "core/scanline.h"
+#include "modes/profile_overlay.h"
 #include "results/units.h"
 
 namespace qp {
@@ -22,10 +23,20 @@ namespace qp {
 // the crease smoothing, a Fourier low-pass keeping the harmonics up to `filter` of an 8192-point
 // transform, and the base line fitted ten times to the columns within 20 pixels of it.
 // Returns the intercept c / 10 (pixels).
+// With scanView, the filtered profile is drawn into it as well (DrawScanView).
 double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t top,
                          std::int32_t length, std::int32_t ch, double a,
                          const SegmentArray& segment, LongLineArray& aLine, long double& m,
-                         long double& c);
+                         long double& c, QImage* scanView = nullptr);
+
+// The debug scan view: an 8192 x 640 picture headed "FILTER: " and the filter value, the
+// low-passed profile in red with a green line from each column to the next; row 360 is the line
+// through the profile's first and last 300 values (m, c as the low-pass fitted them, against
+// column + 300), one row per pixel.
+constexpr int kScanViewWidth = 8192;
+constexpr int kScanViewHeight = 640;
+void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
+                  std::int32_t filter, long double m, long double c);
 
 // Fills aCrease with the geometry in long-profile columns. F is the cavity as an area in
 // calibrated square pixels (depth table and width slope applied), independent of the display
@@ -58,13 +69,6 @@ TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v);
 // (round(length / 2), 400)) and drawn anti-aliased.
 void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& aCrease, std::int32_t length, long double m,
                        long double c, bool rotate, long double sina, long double cosa);
-
-// The profile of a record (display scale) over an image, with the embossing height label in
-// the embossing mode and the flank lines and positions when `all`. Rule and Tools have no
-// effect. Nothing is drawn without a record.
-void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREASETYPE CRType,
-                              bool all, bool Rule, bool Tools, double Zoom,
-                              const TImgCalibration& cal, const TUnitFormat& units);
 
 // What ShowCrease draws besides the current record.
 struct TCreasePicture {

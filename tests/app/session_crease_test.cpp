@@ -91,6 +91,38 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
     EXPECT_EQ(s.view.progress, 100);
 }
 
+TEST_F(SessionCrease, DebuggingShowsTheFilteredProfileInTheScanView) {
+    int shown = 0;
+    QObject::connect(&s, &MeasurementSession::scanViewRequested, [&] { ++shown; });
+    ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(s.crease.ScanViewImg.isNull());
+    const double height = s.GRillox.height;
+
+    s.DebugOn = true;
+    ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
+    EXPECT_EQ(shown, 1);
+    const QImage& view = s.crease.ScanViewImg;
+    ASSERT_EQ(view.size(), QSize(kScanViewWidth, kScanViewHeight));
+    // The flat board near the scan's start lies on row 360; the bead reaches below it.
+    auto redRows = [&](int x) {
+        std::vector<int> rows;
+        for (int y = 0; y < view.height(); ++y)
+            if (view.pixelColor(x, y) == QColor(Qt::red)) rows.push_back(y);
+        return rows;
+    };
+    const std::vector<int> flat = redRows(100);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_NEAR(flat[0], 360, 3);
+    int deepest = 0;
+    for (int x = 0; x < s.scan.L; ++x)
+        for (int y : redRows(x))
+            deepest = std::max(deepest, y);
+    EXPECT_GT(deepest, 380);
+    // Drawing it changes no value.
+    EXPECT_EQ(s.GRillox.height, height);
+}
+
 TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {
     const auto added = [&] { return s.stats.StatCount; };
     // A load presses the crease button, which switches the series off: the series is switched

@@ -1,4 +1,5 @@
-// The main window's auxiliary windows: about, manuals, full screen and Connect.
+// The main window's auxiliary windows: about, manuals, full screen, the debug scan view and
+// Connect.
 
 #include <QAction>
 
@@ -6,6 +7,7 @@
 #include "app/ui/full_screen.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
+#include "app/ui/scan_view.h"
 
 namespace qp {
 
@@ -17,6 +19,11 @@ void TFrmMain::buildAuxWindows() {
     FrmHelp = new TFrmHelp(this);
     FrmHelp->setAttribute(Qt::WA_QuitOnClose, false);
     FrmFullScreen = new TFrmFullScreen(this);
+    FrmScanView = new TFrmScanView(this);
+    connect(&session_, &MeasurementSession::scanViewRequested, this, [this] {
+        FrmScanView->setImage(session_.crease.ScanViewImg);
+        FrmScanView->exec();
+    });
 
     connect(Info1, &QAction::triggered, this, &TFrmMain::Info1Click);
     connect(Manual1, &QAction::triggered, this, &TFrmMain::Manual1Click);

@@ -17,6 +17,7 @@
 #include "app/ui/main_window.h"
 #include "references/ui/roll_ref_window.h"
 #include "results/roll_statistics.h"
+#include "results/ui/grid_table_widget.h"
 #include "results/ui/roll_stat_window.h"
 
 namespace qp {
@@ -97,6 +98,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
     tf->addLayout(buttons, r++, 0, 1, 3);
+    tf->addWidget(buildRollDebugBox(type), r++, 0, 1, 3);
     tf->setRowStretch(r, 1);
 
     connect(RollList, &QComboBox::activated, this, [this](int index) {
@@ -107,6 +109,33 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     connect(RollRefbtn, &QPushButton::clicked, this, &TFrmMain::RollRefbtnClick);
     connect(RollStatbtn, &QPushButton::clicked, this, &TFrmMain::RollStatbtnClick);
     return type;
+}
+
+QWidget* TFrmMain::buildRollDebugBox(QWidget* parent) {
+    RollDebugBox = new QGroupBox(QStringLiteral("Debug"), parent);
+    RollDebugBox->setObjectName("RollDebugBox");
+    auto* l = new QHBoxLayout(RollDebugBox);
+    LoadRollbtn = new QPushButton(QStringLiteral("Load Roll Imgs"), RollDebugBox);
+    LoadRollbtn->setObjectName("LoadRollbtn");
+    SaveRollbtn = new QPushButton(QStringLiteral("Save Roll Imgs"), RollDebugBox);
+    SaveRollbtn->setObjectName("SaveRollbtn");
+    Edit1 = new QLineEdit(session_.roll.Edit1, RollDebugBox);
+    Edit1->setObjectName("Edit1");
+    Edit2 = new QLineEdit(session_.roll.Edit2, RollDebugBox);
+    Edit2->setObjectName("Edit2");
+    for (QLineEdit* e : {Edit1, Edit2})
+        e->setFixedWidth(50);
+    for (QWidget* w : std::initializer_list<QWidget*>{LoadRollbtn, SaveRollbtn, Edit1, Edit2})
+        l->addWidget(w);
+    l->addStretch(1);
+    connect(LoadRollbtn, &QPushButton::clicked, this, [this] { session_.LoadRollbtnClick(); });
+    connect(SaveRollbtn, &QPushButton::clicked, this, [this] { session_.SaveRollbtnClick(); });
+    connect(Edit1, &QLineEdit::textEdited, this,
+            [this](const QString& t) { session_.roll.Edit1 = t; });
+    connect(Edit2, &QLineEdit::textEdited, this,
+            [this](const QString& t) { session_.roll.Edit2 = t; });
+    RollDebugBox->setVisible(false);
+    return RollDebugBox;
 }
 
 void TFrmMain::buildRollWindows() {
@@ -161,18 +190,8 @@ void TFrmMain::syncRoll() {
     RollReasonLabel->setText(isRollMode(session_.capcreasetype) && !st.found ? st.reason
                                                                              : QString());
 
-    // The grid as the session holds it.
-    const GridTable& g = st.RollGrid;
-    for (int row = 0; row < std::min(g.rowCount(), RollGrid->rowCount()); ++row)
-        for (int col = 0; col < std::min(g.colCount(), RollGrid->columnCount()); ++col) {
-            QTableWidgetItem* it = RollGrid->item(row, col);
-            if (!it) {
-                it = new QTableWidgetItem();
-                RollGrid->setItem(row, col, it);
-            }
-            if (!(col == 0 || row == 0) || !g.text(col, row).isEmpty())
-                it->setText(g.text(col, row));
-        }
+    RollGrid->showTable(st.RollGrid);
+    RollDebugBox->setVisible(session_.DebugOn);
 }
 
 void TFrmMain::RollRefbtnClick() {

@@ -41,6 +41,28 @@ CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* pare
     : QDialog(parent), f_(engine), dialogs_(std::move(dialogs)) {
     setWindowTitle(tr("Calibration"));
     build();
+    // Names of the fields shown, for tests and tools that look at the window.
+    const std::pair<QObject*, const char*> names[] = {
+        {CALImg, "CALImg"},
+        {CapImg, "CapImg"},
+        {BRTolShape, "BRTolShape"},
+        {DimShape, "DimShape"},
+        {DepthShape, "DepthShape"},
+        {PPIRes, "PPIRes"},
+        {ZFactorRes, "ZFactorRes"},
+        {BHeight, "BHeight"},
+        {BWidth, "BWidth"},
+        {BeadImage, "BeadImage"},
+        {CreaseImage[0], "CreaseImage1"},
+        {CreaseImage[1], "CreaseImage2"},
+        {CreaseImage[2], "CreaseImage3"},
+        {Chart1, "Chart1"},
+        {VeryGridNeg, "VeryGridNeg"},
+        {WBEGRID, "WBEGRID"},
+        {CountDLabel, "CountDLabel"},
+    };
+    for (auto [o, n] : names)
+        o->setObjectName(n);
     refresh();
 }
 
@@ -295,7 +317,7 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     v->addLayout(buttons);
 
     Chart1 = new CheckChart(tr("Depth"), Qt::red, tr("Depth Diff"), QColor(200, 0, 0), {0, 5, 0.5},
-                            {0, 8, 1}, {-0.3, 3, 0.05}, page);
+                            {0, 8, 1}, {-0.3, 3, 0.05}, page, true);
     Chart1->setMinimumHeight(300);
     v->addWidget(Chart1, 1);
 
