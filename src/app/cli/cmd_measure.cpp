@@ -12,7 +12,6 @@
 #include <QTextStream>
 
 #include "app/cli/cli.h"
-#include "app/cli/measure_file.h"
 #include "app/cli/measure_output.h"
 #include "app/cli/measure_series.h"
 #include "app/session.h"
@@ -146,6 +145,60 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     return true;
 }
 
+// Stored images need no instrument. Its button counts as released, so the start does not
+// wait for a button that cannot be read.
+class NoInstrument : public NoCamera {
+  public:
+    int CheckKey() override { return 0; }
+};
+
+// The last message the session showed for a file, as the reason of its failure.
+QString lastMessage(const SilentPrompts& prompts, qsizetype before, const QString& fallback) {
+    return prompts.messages.size() > before ? prompts.messages.last() : fallback;
+}
+
+void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& shown,
+                 const QString& path, const MeasureOptions& opts, MeasureRecord& r) {
+    r.set("file", shown);
+    if (const QString problem = inputFileProblem(path, shown); !problem.isEmpty()) {
+        r.set("error", problem);
+        return;
+    }
+    if (QFileInfo(path).suffix().toUpper() != QLatin1String("QPI")) {
+        // The main window loads only ".QPI" files; anything else would measure nothing.
+        r.set("error", QStringLiteral("not a .QPI sample image"));
+        return;
+    }
+    const qsizetype before = prompts.messages.size();
+    const LoadResult res = s.loadSampleImage(path);
+    SampleInfo info;
+    if (res == LoadResult::NoMode && ReadSampleInfo(path, info)) {
+        // Read, but there is no mode to measure it in.
+        r.set("marker", info.marker);
+        r.set("mode", modeName(info.marker));
+        r.set("unit", s.unitFormat().unitName());
+        r.set("found", false);
+        r.set("reason", QStringLiteral("the image carries no measuring mode"));
+        return;
+    }
+    if (res != LoadResult::Loaded) {
+        r.set("error", lastMessage(prompts, before, QStringLiteral("the file could not be read")));
+        return;
+    }
+    const int marker = ReadModeMarker(s.ibmp);
+    r.set("marker", marker);
+    r.set("mode", modeName(marker));
+    r.set("unit", s.unitFormat().unitName());
+    if (opts.drag && marker == CR_EMBOSSING) {
+        const auto& d = *opts.drag;
+        s.EmbossingDrag({d[0], d[1]}, {d[2], d[3]});
+    }
+    // A file that was read but shows no result says why, so it is not taken for a flat sample.
+    r.set("found", s.view.noResult.isEmpty());
+    if (!s.view.noResult.isEmpty()) r.set("reason", s.view.noResult);
+    if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, opts, r);
+}
+
 int runMeasure(const QStringList& args) {
     QTextStream err(stderr);
     Options o;
@@ -192,8 +245,14 @@ int runMeasure(const QStringList& args) {
     QDir::setCurrent(o.home);
 
     MeasurementSession s;
+    s.headless = true;
     SilentPrompts prompts;
-    if (!startStoredSession(s, prompts, err, QStringLiteral("measure"))) {
+    s.setPrompts(&prompts);
+    s.setCamera(std::make_unique<NoInstrument>());
+    s.FormCreate();
+    if (!s.FormActivate()) {
+        for (const QString& m : prompts.messages)
+            err << "qualiprof-cli measure: " << m << "\n";
         QDir::setCurrent(startDir);
         return 1;
     }
@@ -205,6 +264,10 @@ int runMeasure(const QStringList& args) {
         return 2;
     }
     if (o.measure.autoFlute) s.FindFluteChange(true);
+    // What the start had to tell (a refused setting) is not a measurement.
+    for (const QString& m : std::exchange(prompts.messages, {}))
+        err << "qualiprof-cli measure: warning: " << m << "\n";
+    err.flush();
 
     const QList<CsvColumn> columns = allCsvColumns();
     if (o.csv) {
