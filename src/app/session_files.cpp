@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "app/pending_modes.h"
 #include "app/session.h"
@@ -88,7 +89,8 @@ LoadResult MeasurementSession::LoadbtnClick() {
 }
 
 LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
-    MaxPrev = false;
+    // The mode buttons run below show the live view; a loaded image is a result shown.
+    const auto resultShown = qScopeGuard([this] { MaxPrev = false; });
     if (upperSuffix(fileName) != QLatin1String("QPI")) {
         setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
         return LoadResult::Ignored;

@@ -1,5 +1,7 @@
 // Mode buttons and result pages: each button sets the mode, the record the mode fills, its
-// result grid, the exposure, the visible panels and the page, and starts the live view.
+// result grid, the exposure, the visible panels and the page, and starts the live view. The
+// live view is shown at once: a result of the previous mode left beside the new mode's empty
+// page would read as this mode's result.
 
 #include "app/session.h"
 
@@ -17,6 +19,7 @@ void MeasurementSession::WashboardbtnClick() {
     WBEMeasured = false;
     ShowWBEValue();
     switchPage(ResultPage::Washboarding);
+    MaxPrev = true;  // the new mode's live view, not the last mode's result
     startLiveView();
     emit viewChanged();
 }
@@ -31,6 +34,7 @@ void MeasurementSession::FlutebtnClick() {
     view.resImgVisible = true;
     view.materialVisible = true;
     switchPage(ResultPage::SingleFace);
+    MaxPrev = true;  // the new mode's live view, not the last mode's result
     startLiveView();
     emit viewChanged();
 }
@@ -45,6 +49,7 @@ void MeasurementSession::CreasebtnClick() {
     view.resImgVisible = true;
     view.materialVisible = true;
     switchPage(ResultPage::Creasing);
+    MaxPrev = true;  // the new mode's live view, not the last mode's result
     startLiveView();
     emit viewChanged();
 }
@@ -70,6 +75,7 @@ void MeasurementSession::DoRollBtnClick() {
     SampleColour = kSampleGray;
     view.resImgVisible = true;
     switchPage(ResultPage::CorrugatedRoll);
+    MaxPrev = true;  // the new mode's live view, not the last mode's result
     startLiveView();
     view.progressVisible = true;
     view.materialVisible = false;

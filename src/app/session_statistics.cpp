@@ -15,6 +15,8 @@ bool MeasurementSession::addCurrentMeasurement(TStatistics& series, TCREASETYPE 
     const TUnitFormat f = unitFormat();
     switch (mode) {
         case CR_WASHBOARD:
+            // A scan without a line has no value; its 0 would read as a flat liner.
+            if (!WBEMeasured) return false;
             series.WBEAddStatistik(WBEValue, f);
             return true;
         case CR_FLUTE:

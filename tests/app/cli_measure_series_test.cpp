@@ -67,6 +67,26 @@ TEST(CliMeasureSeries, ThreeRenderedWashboardScansMakeOneSeries) {
     EXPECT_FALSE(q["text"].toObject()["mean"].toString().isEmpty());
 }
 
+// A scan without a line of light is read but not added: its 0 would enter the series as a flat
+// liner.
+TEST(CliMeasureSeries, AScanWithoutALineStaysOutOfTheSeries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 8), dir.filePath("wb.QPI")));
+    QImage black(5680, 830, QImage::Format_BGR888);
+    black.fill(Qt::black);
+    WriteModeMarker(black, CR_WASHBOARD);
+    WriteScanLength(black, 5680);
+    ASSERT_TRUE(SaveBmpAsPNG(black, dir.filePath("black.QPI")));
+    const CliRun r = cli({"measure", "--series", "wb.QPI", "black.QPI", "wb.QPI"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 4);
+    const bool added[] = {true, false, true};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(json(r.lines[i])["added"].toBool(), added[i]) << r.lines[i].constData();
+    EXPECT_FALSE(json(r.lines[1])["found"].toBool(true));
+    EXPECT_EQ(json(r.lines[3])["series"].toObject()["count"].toInt(), 2) << r.lines[3].constData();
+}
+
 TEST(CliMeasureSeries, FilesOfDifferentModesOrWithoutASeriesAreRefused) {
     QTemporaryDir dir;
     QImage wb = testing::washboardScan(5680, 8);

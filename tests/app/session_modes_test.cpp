@@ -74,6 +74,7 @@ TEST(SessionModes, EachButtonFollowsTheSwitchingTable) {
             s.view.page = ResultPage::PdfReport;
             s.view.progressVisible = s.view.resImgVisible = s.view.materialVisible = flags;
             s.view.progress = 55;
+            s.MaxPrev = false;  // a result of the previous mode is shown
             camera->status = 0;
 
             (s.*row.click)();
@@ -91,6 +92,8 @@ TEST(SessionModes, EachButtonFollowsTheSwitchingTable) {
             EXPECT_EQ(s.view.page, row.page);
             EXPECT_EQ(camera->status, row.startsLiveView ? videostatus::StartLive : 0);
             EXPECT_EQ(s.view.progress, row.startsLiveView ? 0 : 55);
+            // The new mode's live view replaces the old result; embossing keeps the picture.
+            EXPECT_EQ(s.MaxPrev, row.startsLiveView);
         }
     }
 }

@@ -99,8 +99,10 @@ TEST_F(SessionScan, CaptureStitchesTheFramesOfTheCamera) {
     const LongLineArray captured = s.LongLine;
     const QString file = home.filePath("again.QPI");
     ASSERT_TRUE(s.saveSampleImage(file));
+    s.MaxPrev = true;
     ASSERT_EQ(s.loadSampleImage(file), LoadResult::Loaded);
     EXPECT_EQ(s.LongLine, captured);
+    EXPECT_FALSE(s.MaxPrev);  // the loaded result is shown, not the live view of its mode
 }
 
 TEST_F(SessionScan, ConfigurationGivesTiltOffsetsAndFilterGain) {

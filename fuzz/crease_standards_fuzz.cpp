@@ -1,0 +1,33 @@
+// The crease standards database on any file in its place: opened, every record read, each
+// "Standard ID" located. A file that is no usable database must give "not connected", never a
+// crash, and is left as it was.
+
+#include <QFile>
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "references/crease_standards.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qp::fuzz::initApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace qp;
+    const QString path = fuzz::inputFile(data, size, QStringLiteral("QUALIPROF.abs"));
+    CreaseStandards db;
+    const auto status = db.open(path, false);
+    if (status != CreaseStandards::OpenStatus::Open) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != fuzz::bytesOf(data, size)) std::abort();
+        return 0;
+    }
+    const QStringList ids = db.ids();
+    if (ids.size() != db.RecordCount()) std::abort();
+    for (int i = 0; i < db.RecordCount(); ++i)
+        if (!db.record(i)) std::abort();
+    for (const QString& id : ids)
+        if (!db.Locate(id) || db.current()->StandardID != id) std::abort();
+    return 0;
+}
