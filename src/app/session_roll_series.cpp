@@ -11,6 +11,7 @@
 #include "core/image_ops.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/numbers.h"
 #include "core/sample_image.h"
 #include "core/settings_keys.h"
 

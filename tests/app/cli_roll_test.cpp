@@ -153,9 +153,10 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
     EXPECT_TRUE(o["rollstat"].toString().endsWith("ROLLRep/R7-12.txt"));
     // Positions not measured yet record 0.
     const QString zero = QString::number(0.0, 'f', height.section('.', 1).size());
-    EXPECT_EQ(
-        o["line"].toString(),
-        QStringList({"20240131_094501", height, zero, zero, pitch, zero, zero, ""}).join('\t'));
+    QStringList fields = o["line"].toString().split('\t');
+    for (QString& field : fields)
+        field = field.trimmed();  // the numbers as StrUnits writes them, maybe padded
+    EXPECT_EQ(fields, QStringList({"20240131_094501", height, zero, zero, pitch, zero, zero, ""}));
     EXPECT_EQ(o["count"].toInt(), 1);
     o = add("12", "20240201_101500").json(1);
     EXPECT_EQ(o["count"].toInt(), 2);
@@ -198,7 +199,9 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
     for (const Bad& b : bad) {
         const CliRun r = runCli(b.args, dir.path());
         EXPECT_EQ(r.exitCode, b.code) << b.args.join(' ').toStdString();
-        if (b.code == 1) EXPECT_TRUE(r.json(int(r.lines.size()) - 1).contains("error"));
+        if (b.code == 1) {
+            EXPECT_TRUE(r.json(int(r.lines.size()) - 1).contains("error"));
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).dir().filePath("R7-1.txt")));
 }

@@ -103,16 +103,19 @@ void CalibFrmWindow::build() {
     auto* newBtn = new QPushButton(tr("New"), this);
     top->addWidget(loadIni);
     top->addWidget(newBtn);
+    // The brand choice has a row of its own, so the window fits a 1600-pixel screen.
     auto* brandBox = new QGroupBox(this);
-    auto* brandGrid = new QGridLayout(brandBox);
+    auto* brandRow = new QHBoxLayout(brandBox);
+    brandRow->setContentsMargins(6, 2, 6, 2);
     auto* brands = new QButtonGroup(this);
     const char* brandNames[5] = {"QUALIPROF", "Brand 2", "Brand 3", "Brand 4", "NONE"};
     for (int i = 0; i < 5; ++i) {
         brand_[i] = new QRadioButton(tr(brandNames[i]), brandBox);
         brands->addButton(brand_[i], i);
-        brandGrid->addWidget(brand_[i], i / 2, i % 2);
+        brandRow->addWidget(brand_[i]);
     }
-    top->addWidget(brandBox);
+    brandRow->addStretch(1);
+    top->addStretch(1);
     auto* save = new QPushButton(tr("Save"), this);
     auto* report = new QPushButton(tr("Report"), this);
     report->setDefault(true);
@@ -121,6 +124,7 @@ void CalibFrmWindow::build() {
     top->addWidget(report);
     top->addWidget(cancel);
     right->addLayout(top);
+    right->addWidget(brandBox);
 
     pages_ = new QTabWidget(this);
     pages_->addTab(buildCalibratePage(), tr("Calibrate"));

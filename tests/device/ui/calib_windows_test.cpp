@@ -50,13 +50,17 @@ TEST_F(CalibWindows, CalibrationWindowShowsAWholeCalibration) {
     EXPECT_EQ(w.pages()->count(), 3);
     EXPECT_EQ(w.pages()->currentIndex(), int(CalibPage::Verify));
     for (const char* lamp : {"BRTolShape", "DimShape", "DepthShape"})
-        if (auto* s = child<ShapeLamp>(w, lamp)) EXPECT_EQ(s->state(), TShapeState::Green) << lamp;
+        if (auto* s = child<ShapeLamp>(w, lamp)) {
+            EXPECT_EQ(s->state(), TShapeState::Green) << lamp;
+        }
     for (auto [name, text] : {std::pair{"PPIRes", frm.PPIRes},
                               {"ZFactorRes", frm.ZFactorRes},
                               {"BWidth", frm.BWidth},
                               {"CountDLabel", frm.CountDLabel}}) {
         EXPECT_FALSE(text.isEmpty()) << name;
-        if (auto* l = child<QLabel>(w, name)) EXPECT_EQ(l->text(), text) << name;
+        if (auto* l = child<QLabel>(w, name)) {
+            EXPECT_EQ(l->text(), text) << name;
+        }
     }
     for (const char* thumb : {"BeadImage", "CreaseImage1", "CreaseImage2", "CreaseImage3"})
         EXPECT_TRUE(showsPicture(w, thumb)) << thumb;
@@ -67,9 +71,10 @@ TEST_F(CalibWindows, CalibrationWindowShowsAWholeCalibration) {
     ASSERT_NE(chart->secondBars(), nullptr);
     for (const QPointF& p : frm.DepthDiffSeries)
         EXPECT_DOUBLE_EQ(chart->secondBars()->at(int(p.x())), p.y()) << p.x();
-    if (auto* grid = child<QTableWidget>(w, "VeryGridNeg"))
+    if (auto* grid = child<QTableWidget>(w, "VeryGridNeg")) {
         for (int r = 1; r <= 5; ++r)
             EXPECT_EQ(grid->item(r, 1)->text(), store.VeryGridNeg.cell(1, r)) << r;
+    }
 }
 
 TEST_F(CalibWindows, ScaleWindowChartsTheSevenSteps) {
@@ -91,9 +96,10 @@ TEST_F(CalibWindows, ScaleWindowChartsTheSevenSteps) {
     EXPECT_EQ(chart->firstSeries()->points(), scale.HeightSeries);
     ASSERT_NE(chart->secondSeries(), nullptr);
     EXPECT_EQ(chart->secondSeries()->points(), scale.HeightDiffSeries);
-    if (auto* grid = child<QTableWidget>(w, "ActGrid"))
+    if (auto* grid = child<QTableWidget>(w, "ActGrid")) {
         for (int r = 1; r <= 7; ++r)
             EXPECT_EQ(grid->item(r, 0)->text(), scale.ActGrid[size_t(r)][0]) << r;
+    }
 }
 
 }  // namespace
