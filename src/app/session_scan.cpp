@@ -30,7 +30,7 @@ ScanLineSettings scanSettings(MeasurementSession& s) {
                                   std::int32_t L, std::int32_t ch, double a,
                                   const SegmentArray& segment, LongLineArray& line, long double& m,
                                   long double& c) {
-        return GetLongLineCrease(image, filter, top, L, ch, a, segment, line, m, c, view);
+        return GetLongLineCreaseWithView(image, filter, top, L, ch, a, segment, line, m, c, view);
     };
     st.progress = [&s](int percent, std::uint32_t colour) {
         s.setProgressColor(colorFromBGR(colour));

@@ -41,7 +41,15 @@ struct Profile {
 double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t top,
                          std::int32_t length, std::int32_t ch, double a,
                          const SegmentArray& segment, LongLineArray& aLine, long double& m,
-                         long double& c, QImage* scanView) {
+                         long double& c) {
+    return GetLongLineCreaseWithView(abmp, filter, top, length, ch, a, segment, aLine, m, c,
+                                     nullptr);
+}
+
+double GetLongLineCreaseWithView(const QImage& abmp, std::int32_t filter, std::int32_t top,
+                                 std::int32_t length, std::int32_t ch, double a,
+                                 const SegmentArray& segment, LongLineArray& aLine, long double& m,
+                                 long double& c, QImage* scanView) {
     const std::int32_t L = ClampScanLength(abmp, length);
     ExtractTwoPass(abmp, top, L, ch, a, segment, aLine, {11, 2, L - 3, 2}, {4, 5, L - 5, 10});
     m = c = 0;

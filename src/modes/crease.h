@@ -23,11 +23,15 @@ namespace qp {
 // the crease smoothing, a Fourier low-pass keeping the harmonics up to `filter` of an 8192-point
 // transform, and the base line fitted ten times to the columns within 20 pixels of it.
 // Returns the intercept c / 10 (pixels).
-// With scanView, the filtered profile is drawn into it as well (DrawScanView).
 double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t top,
                          std::int32_t length, std::int32_t ch, double a,
                          const SegmentArray& segment, LongLineArray& aLine, long double& m,
-                         long double& c, QImage* scanView = nullptr);
+                         long double& c);
+// The same, drawing the filtered profile into scanView as well when it is given (DrawScanView).
+double GetLongLineCreaseWithView(const QImage& abmp, std::int32_t filter, std::int32_t top,
+                                 std::int32_t length, std::int32_t ch, double a,
+                                 const SegmentArray& segment, LongLineArray& aLine, long double& m,
+                                 long double& c, QImage* scanView);
 
 // The debug scan view: an 8192 x 640 picture headed "FILTER: " and the filter value, the
 // low-passed profile in red with a green line from each column to the next; row 360 is the line
