@@ -11,8 +11,9 @@
 namespace qp {
 namespace {
 
+// The profile colour (0, 192, 192), blended in by the antialiasing.
 bool isProfile(QColor c) {
-    return c.red() < 60 && c.green() > 150 && c.blue() > 150;
+    return c.red() < 60 && c.green() > 100 && c.blue() > 100;
 }
 bool isRed(QColor c) {
     return c.red() > 150 && c.green() < 60 && c.blue() < 60;
