@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2
   xvfb xauth imagemagick poppler-utils time
+  unzip
 )
 
 missing=()

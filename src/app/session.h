@@ -10,6 +10,7 @@
 //   session_capture.cpp    Refresh, Capture button, the capture dispatch Capture
 //   session_files.cpp      Save and Load of stored sample images
 //   session_close.cpp      exit and the close protocol
+//   session_export.cpp     statistics export of the result pages
 // and one file per later subsystem holding its entry points (session_scan.cpp,
 // session_washboard.cpp, session_flute.cpp, session_crease.cpp, session_roll.cpp,
 // session_exposure.cpp, session_statistics.cpp, session_calibration.cpp).
@@ -34,6 +35,7 @@
 #include "device/calibration_store.h"
 #include "device/verification.h"
 #include "references/flute_reference.h"
+#include "reports/statistics_export.h"
 #include "results/statistics.h"
 #include "results/units.h"
 
@@ -319,6 +321,19 @@ class MeasurementSession : public QObject, public TMainSettings {
     void NewRollStatbtnClick();
     // The operator selected a row of the washboard list.
     void WBEStatGridSelect(int row);
+    // Statistics export (session_export.cpp): the save buttons of the washboard, flute and
+    // crease pages ask for a file and write the page's series to it.
+    void SaveWBEbtnClick();
+    void SaveSingleFacedClick();
+    void SaveCreaseDataClick();
+    // The series of `mode` written to the file a save dialog returned (the filter decides a
+    // name without extension), as the buttons do; a failure is also shown as a message.
+    TExportResult exportStatistics(TCREASETYPE mode, const QString& chosen,
+                                   ExportFormat filterFormat);
+    // The writing part: `series` (this session's or one built apart) in the display unit,
+    // with the header lines when SAVEFORMAT, read now, is 1, and the decimal comma setting.
+    TExportResult writeStatistics(const TStatistics& series, TCREASETYPE mode,
+                                  const TExportTarget& target);
     // Adds the current measurement of `mode` to `series` as that mode's add operation does
     // (its conditions included), whatever the series' flag; true when it was added.
     bool addCurrentMeasurement(TStatistics& series, TCREASETYPE mode) const;

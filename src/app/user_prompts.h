@@ -25,6 +25,12 @@ class UserPrompts {
     // The chosen file name, or an empty text when the dialog was cancelled.
     virtual QString openFileName(const FileDialogOptions& options) = 0;
     virtual QString saveFileName(const FileDialogOptions& options) = 0;
+    // A save dialog that also tells which of the filters the operator left chosen (an index
+    // into options.filters), for a name typed without extension.
+    virtual QString saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) {
+        if (chosenFilter) *chosenFilter = options.selectedFilter;
+        return saveFileName(options);
+    }
 
     // The comment window before a report: `text` comes preset and goes back as edited; true
     // when confirmed with OK (closing the window otherwise leaves `text` as it was).
@@ -58,6 +64,12 @@ class SilentPrompts : public UserPrompts {
         lastSave = options;
         return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
     }
+    QString saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) override {
+        if (chosenFilter)
+            *chosenFilter =
+                saveFilters.isEmpty() ? options.selectedFilter : saveFilters.takeFirst();
+        return saveFileName(options);
+    }
     bool comment(QString& text) override {
         comments.append(text);
         if (commentAnswer.isNull()) return commentOk;
@@ -75,6 +87,7 @@ class SilentPrompts : public UserPrompts {
     bool answerYes = false;
     QStringList openNames;
     QStringList saveNames;
+    QList<int> saveFilters;  // the filter each save dialog is left on (default: the preset)
     FileDialogOptions lastOpen;
     FileDialogOptions lastSave;
     QStringList comments;   // the preset texts the comment window was shown with

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <functional>
 
 #include "core/textfile.h"
 
@@ -54,8 +55,10 @@ bool writeAllTo(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Writes a temporary file beside `target` holding `bytes`; on failure returns the errno.
-int stage(const QString& target, const QByteArray& bytes, QString* temp) {
+// Writes a temporary file beside `target` through `fill` (given the open descriptor and the
+// temporary's name); on failure returns the errno, or -1 when `fill` gave its own reason.
+int stage(const QString& target, const std::function<int(int fd, const QString& temp)>& fill,
+          QString* temp) {
     struct stat old {};
     const bool exists = ::stat(nativePath(target).constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return EISDIR;
@@ -70,7 +73,7 @@ int stage(const QString& target, const QByteArray& bytes, QString* temp) {
     int err = 0;
     // The replacement keeps the permissions of the file it replaces.
     if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-    if (!err && !writeAllTo(fd, bytes)) err = errno;
+    if (!err) err = fill(fd, *temp);
     if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     if (err) ::unlink(nativePath(*temp).constData());
@@ -104,7 +107,9 @@ bool writeFilesAtomic(const QList<FileContent>& files, QString* error) {
         Step s;
         s.target = resolvedTarget(f.path);
         s.existed = QFileInfo::exists(s.target);
-        const int err = stage(s.target, f.bytes, &s.temp);
+        const int err = stage(
+            s.target, [&f](int fd, const QString&) { return writeAllTo(fd, f.bytes) ? 0 : errno; },
+            &s.temp);
         if (err) {
             cleanUp();
             if (files.size() == 1) {
@@ -154,6 +159,25 @@ bool writeFilesAtomic(const QList<FileContent>& files, QString* error) {
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
     return writeFilesAtomic({{path, bytes}}, error);
+}
+
+bool writeFileAtomicBy(const QString& path, const std::function<QString(const QString&)>& write,
+                       QString* error) {
+    const QString target = resolvedTarget(path);
+    QString temp, why;
+    int err = stage(
+        target,
+        [&](int, const QString& name) {
+            why = write(name);
+            return why.isEmpty() ? 0 : -1;
+        },
+        &temp);
+    if (!err && ::rename(nativePath(temp).constData(), nativePath(target).constData()) != 0) {
+        err = errno;
+        ::unlink(nativePath(temp).constData());
+    }
+    if (err && error) *error = err == -1 ? why : reason(err);
+    return err == 0;
 }
 
 }  // namespace qp

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qp {
 
@@ -19,6 +20,12 @@ QString decodeText(const QByteArray& bytes);
 // e.g. "No space left on device") on failure; the old file is then untouched and no temporary
 // file is left. An existing file that is not writable is refused.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The same for a file another library writes by name: `write` fills the temporary it is given
+// and returns an empty text, or the reason it failed (the temporary is then removed and the
+// target keeps its old content).
+bool writeFileAtomicBy(const QString& path, const std::function<QString(const QString&)>& write,
+                       QString* error = nullptr);
 
 struct FileContent {
     QString path;

@@ -3,9 +3,7 @@
 // calibration, exposure controls of the home folder's QUALIPROF.INI).
 //
 // --series adds each file's measurement to one series of its mode, the way the mode's add
-// operation does while the series is switched on. The series is held apart from the session's
-// own: loading a file enters its mode as in the window, and entering a mode restarts that mode's
-// series there, which must not end the series being built from several files.
+// operation does while the series is switched on (measure_run.h).
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +11,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/measure_output.h"
+#include "app/cli/measure_run.h"
 #include "app/cli/measure_series.h"
 #include "app/session.h"
 #include "core/sample_image.h"
@@ -145,60 +144,6 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     return true;
 }
 
-// Stored images need no instrument. Its button counts as released, so the start does not
-// wait for a button that cannot be read.
-class NoInstrument : public NoCamera {
-  public:
-    int CheckKey() override { return 0; }
-};
-
-// The last message the session showed for a file, as the reason of its failure.
-QString lastMessage(const SilentPrompts& prompts, qsizetype before, const QString& fallback) {
-    return prompts.messages.size() > before ? prompts.messages.last() : fallback;
-}
-
-void measureFile(MeasurementSession& s, SilentPrompts& prompts, const QString& shown,
-                 const QString& path, const MeasureOptions& opts, MeasureRecord& r) {
-    r.set("file", shown);
-    if (const QString problem = inputFileProblem(path, shown); !problem.isEmpty()) {
-        r.set("error", problem);
-        return;
-    }
-    if (QFileInfo(path).suffix().toUpper() != QLatin1String("QPI")) {
-        // The main window loads only ".QPI" files; anything else would measure nothing.
-        r.set("error", QStringLiteral("not a .QPI sample image"));
-        return;
-    }
-    const qsizetype before = prompts.messages.size();
-    const LoadResult res = s.loadSampleImage(path);
-    SampleInfo info;
-    if (res == LoadResult::NoMode && ReadSampleInfo(path, info)) {
-        // Read, but there is no mode to measure it in.
-        r.set("marker", info.marker);
-        r.set("mode", modeName(info.marker));
-        r.set("unit", s.unitFormat().unitName());
-        r.set("found", false);
-        r.set("reason", QStringLiteral("the image carries no measuring mode"));
-        return;
-    }
-    if (res != LoadResult::Loaded) {
-        r.set("error", lastMessage(prompts, before, QStringLiteral("the file could not be read")));
-        return;
-    }
-    const int marker = ReadModeMarker(s.ibmp);
-    r.set("marker", marker);
-    r.set("mode", modeName(marker));
-    r.set("unit", s.unitFormat().unitName());
-    if (opts.drag && marker == CR_EMBOSSING) {
-        const auto& d = *opts.drag;
-        s.EmbossingDrag({d[0], d[1]}, {d[2], d[3]});
-    }
-    // A file that was read but shows no result says why, so it is not taken for a flat sample.
-    r.set("found", s.view.noResult.isEmpty());
-    if (!s.view.noResult.isEmpty()) r.set("reason", s.view.noResult);
-    if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, opts, r);
-}
-
 int runMeasure(const QStringList& args) {
     QTextStream err(stderr);
     Options o;
@@ -221,51 +166,28 @@ int runMeasure(const QStringList& args) {
     // A series holds one mode: its files are checked before anything is measured. A file
     // that cannot be read is reported on its own line below.
     TCREASETYPE series = CR_BEAD;
-    if (o.series) {
-        for (const QString& p : paths) {
-            SampleInfo info;
-            if (!ReadSampleInfo(p, info)) continue;
-            const TCREASETYPE kind = seriesOfMarker(info.marker);
-            if (kind == CR_BEAD) {
-                err << "qualiprof-cli measure: " << QDir::toNativeSeparators(p) << " is a "
-                    << modeName(info.marker) << " image; that mode keeps no series\n";
-                return 2;
-            }
-            if (series != CR_BEAD && kind != series) {
-                err << "qualiprof-cli measure: a series holds one mode; "
-                    << QDir::toNativeSeparators(p) << " is " << seriesName(kind)
-                    << ", the files before it are " << seriesName(series) << "\n";
-                return 2;
-            }
-            series = kind;
-        }
+    if (o.series && !seriesOfFiles(paths, series, error)) {
+        err << "qualiprof-cli measure: " << error << "\n";
+        return 2;
     }
 
-    const QString startDir = QDir::currentPath();
-    QDir::setCurrent(o.home);
-
-    MeasurementSession s;
-    s.headless = true;
-    SilentPrompts prompts;
-    s.setPrompts(&prompts);
-    s.setCamera(std::make_unique<NoInstrument>());
-    s.FormCreate();
-    if (!s.FormActivate()) {
-        for (const QString& m : prompts.messages)
+    MeasureRun run(o.home);
+    MeasurementSession& s = run.s;
+    QStringList problems;
+    if (!run.start(problems)) {
+        for (const QString& m : problems)
             err << "qualiprof-cli measure: " << m << "\n";
-        QDir::setCurrent(startDir);
         return 1;
     }
     if (!o.measure.flute.isEmpty() && !s.chooseFlute(o.measure.flute)) {
         err << "qualiprof-cli measure: no flute " << o.measure.flute << " in the table "
             << s.fluteRef.CFLUTES.Name << " (" << FluteNames(s.fluteRef.CFLUTES).join(", ")
             << ")\n";
-        QDir::setCurrent(startDir);
         return 2;
     }
     if (o.measure.autoFlute) s.FindFluteChange(true);
     // What the start had to tell (a refused setting) is not a measurement.
-    for (const QString& m : std::exchange(prompts.messages, {}))
+    for (const QString& m : std::exchange(run.prompts.messages, {}))
         err << "qualiprof-cli measure: warning: " << m << "\n";
     err.flush();
 
@@ -282,10 +204,11 @@ int runMeasure(const QStringList& args) {
         MeasureRecord r;
         // As a user would: the roll button first, so a roll image keeps that mode.
         if (o.rollMode != CR_BEAD && s.creasetype != o.rollMode) s.selectMode(o.rollMode);
-        measureFile(s, prompts, o.files[i], paths[i], o.measure, r);
+        if (o.series)
+            run.measureIntoSeries(o.files[i], paths[i], o.measure, seriesStats, series, r);
+        else
+            run.measureFile(o.files[i], paths[i], o.measure, r);
         failed = failed || r.contains("error");
-        if (o.series && !r.contains("error"))
-            r.set("added", s.addCurrentMeasurement(seriesStats, series));
         if (o.csv) {
             QStringList cells;
             for (const CsvColumn& c : columns)
@@ -296,7 +219,6 @@ int runMeasure(const QStringList& args) {
         }
     }
     if (o.series) printLine(seriesLine(seriesStats, series));
-    QDir::setCurrent(startDir);
     if (!picture.isEmpty() && !failed && !s.AnalyseImg.save(picture, "PNG")) {
         err << "qualiprof-cli measure: cannot write " << o.picture << "\n";
         return 1;

@@ -59,27 +59,40 @@ QJsonObject quantity(const Quantity& q, const GridTable& grid, std::int32_t n) {
 
 }  // namespace
 
+SeriesCounts seriesCounts(const TStatistics& st, TCREASETYPE series) {
+    switch (series) {
+        case CR_WASHBOARD: {
+            std::int32_t stored = 0;
+            for (int r = 0; r < st.WBEStatGrid.rowCount(); ++r)
+                if (!st.WBEStatGrid.text(0, r).trimmed().isEmpty()) ++stored;
+            return {st.WBEStatCount, stored};
+        }
+        case CR_FLUTE:
+            return {st.SFStatCount, st.SFStatCount};
+        case CR_CREASE:
+            return {st.StatCount, st.StatDataCount};
+        case CR_ROLL:
+            return {st.RollStatCount, st.RollStatCount};
+        default:
+            return {};
+    }
+}
+
 QByteArray seriesLine(const TStatistics& st, TCREASETYPE series) {
     const GridTable* grid = nullptr;
-    std::int32_t count = 0, stored = 0;
+    const auto [count, stored] = seriesCounts(st, series);
     std::vector<Quantity> qs;
     switch (series) {
         case CR_WASHBOARD:
             grid = &st.WBEStatResGrid;
-            count = st.WBEStatCount;
-            for (int r = 0; r < st.WBEStatGrid.rowCount(); ++r)
-                if (!st.WBEStatGrid.text(0, r).trimmed().isEmpty()) ++stored;
             qs = {{"wbe", &st.WBEStat, 1}};
             break;
         case CR_FLUTE:
             grid = &st.SFStat;
-            count = stored = st.SFStatCount;
             qs = {{"height", &st.SFHStat, 1}, {"pitch", &st.SFPStat, 2}};
             break;
         case CR_CREASE:
             grid = &st.SetupStat;
-            count = st.StatCount;
-            stored = st.StatDataCount;
             qs = {{"height", &st.HStat, 1},
                   {"beadwidth", &st.WStat, 2},
                   {"beadwidth2", &st.W2Stat, 3},
@@ -88,7 +101,6 @@ QByteArray seriesLine(const TStatistics& st, TCREASETYPE series) {
             break;
         case CR_ROLL:
             grid = &st.RollStat;
-            count = stored = st.RollStatCount;
             qs = {{"height", &st.RollHStat, 1}, {"pitch", &st.RollPStat, 2}};
             break;
         default:

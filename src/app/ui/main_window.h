@@ -186,6 +186,7 @@ class TFrmMain : public QMainWindow {
         QPushButton* add = nullptr;  // the switch "+"
         QPushButton* fresh = nullptr;
         QPushButton* del = nullptr;
+        QPushButton* save = nullptr;  // the export (none on the roll page)
         QLabel* count = nullptr;
     };
     std::array<StatRow, 4> statRows{};

@@ -241,6 +241,8 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
                    {10, tr("Export")}};
     StatRow& s = statRows[size_t(page)];
     for (const auto& b : buttons) {
+        // The roll series goes to its statistics files with the roll report, not to an export.
+        if (b.hint == 10 && page == ResultPage::CorrugatedRoll) continue;
         auto* btn = new QPushButton(b.caption, row);
         if (b.hint == 4) {
             btn->setCheckable(true);
@@ -250,8 +252,13 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
             s.fresh = btn;
         } else if (b.hint == 8) {
             s.del = btn;
+        } else if (b.hint == 10) {
+            btn->setObjectName(page == ResultPage::Washboarding ? "SaveWBEbtn"
+                               : page == ResultPage::SingleFace ? "SaveSingleFaced"
+                                                                : "SaveCreaseData");
+            s.save = btn;
         } else {
-            // Reports and exports come with their own module.
+            // The PDF report comes with its own module.
             btn->setEnabled(false);
         }
         statButtons.append({b.hint, btn});

@@ -30,6 +30,12 @@ void TFrmMain::connectStatistics() {
         connect(row.fresh, &QPushButton::clicked, this, p.fresh);
         connect(row.del, &QPushButton::clicked, this, p.del);
     }
+    connect(statRows[size_t(ResultPage::Washboarding)].save, &QPushButton::clicked, &s,
+            &MeasurementSession::SaveWBEbtnClick);
+    connect(statRows[size_t(ResultPage::SingleFace)].save, &QPushButton::clicked, &s,
+            &MeasurementSession::SaveSingleFacedClick);
+    connect(statRows[size_t(ResultPage::Creasing)].save, &QPushButton::clicked, &s,
+            &MeasurementSession::SaveCreaseDataClick);
     connect(WBEStatGrid, &GridTableWidget::rowSelected, this,
             [this](int row) { session_.WBEStatGridSelect(row); });
     connect(&session_, &MeasurementSession::statisticsChanged, this, &TFrmMain::syncStatistics);

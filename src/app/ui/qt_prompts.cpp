@@ -14,7 +14,8 @@ namespace qp {
 
 namespace {
 
-QString fileDialog(QWidget* parent, const FileDialogOptions& o, QFileDialog::AcceptMode mode) {
+QString fileDialog(QWidget* parent, const FileDialogOptions& o, QFileDialog::AcceptMode mode,
+                   int* chosenFilter = nullptr) {
     QFileDialog dlg(parent, o.title);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -34,6 +35,7 @@ QString fileDialog(QWidget* parent, const FileDialogOptions& o, QFileDialog::Acc
         }
     });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    if (chosenFilter) *chosenFilter = int(o.filters.indexOf(dlg.selectedNameFilter()));
     return dlg.selectedFiles().first();
 }
 
@@ -71,6 +73,10 @@ QString QtPrompts::openFileName(const FileDialogOptions& options) {
 
 QString QtPrompts::saveFileName(const FileDialogOptions& options) {
     return fileDialog(parent_, options, QFileDialog::AcceptSave);
+}
+
+QString QtPrompts::saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) {
+    return fileDialog(parent_, options, QFileDialog::AcceptSave, chosenFilter);
 }
 
 bool QtPrompts::comment(QString& text) {

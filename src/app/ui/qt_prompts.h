@@ -19,6 +19,7 @@ class QtPrompts : public UserPrompts {
     bool question(const QString& text, const QString& caption = QString()) override;
     QString openFileName(const FileDialogOptions& options) override;
     QString saveFileName(const FileDialogOptions& options) override;
+    QString saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) override;
     bool comment(QString& text) override;
     bool overwriteQuestion(const QString& text) override;
     int chooseDevice(const QStringList& names, const QString& caption) override;

@@ -1,0 +1,106 @@
+// The save buttons of the washboard, flute and crease pages: the page's statistics series to a
+// tab-separated text file or a workbook, into a folder of the home directory.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/session.h"
+#include "core/inifile.h"
+#include "core/settings_keys.h"
+#include "core/textfile.h"
+
+namespace qp {
+
+namespace {
+
+// Every text the export shows, in one place for the language lookup.
+struct ExportTexts {
+    QString title = QStringLiteral("Export statistics");
+    QString textFilter = QStringLiteral("Text file (*.txt)");
+    QString workbookFilter = QStringLiteral("EXCEL Sheet (*.xlsx)");
+    // %1 the file
+    QString replace = QStringLiteral("%1 already exists.\nDo you want to replace it?");
+    // %1 the file, %2 the reason
+    QString failed = QStringLiteral("The statistics could not be saved to %1:\n%2");
+};
+
+ExportTexts exportTexts() {
+    return ExportTexts{};
+}
+
+// The save dialog's start folder of a page, under the home folder.
+QString exportFolderName(TCREASETYPE mode) {
+    switch (mode) {
+        case CR_WASHBOARD:
+            return QStringLiteral("WBERep");
+        case CR_FLUTE:
+            return QStringLiteral("SingleFaceRep");
+        default:
+            return QStringLiteral("CreaseRep");
+    }
+}
+
+}  // namespace
+
+TExportResult MeasurementSession::exportStatistics(TCREASETYPE mode, const QString& chosen,
+                                                   ExportFormat filterFormat) {
+    const ExportTexts texts = exportTexts();
+    const TExportTarget target = ExportTargetFor(chosen, filterFormat);
+    // The dialog asked about the name it returned; a name the export changed is asked here.
+    if (QFileInfo(target.path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() &&
+        QFileInfo::exists(target.path) &&
+        !prompts().question(texts.replace.arg(QDir::toNativeSeparators(target.path)),
+                            texts.title)) {
+        TExportResult cancelled;
+        cancelled.path = target.path;
+        cancelled.format = target.format;
+        return cancelled;
+    }
+    TExportResult res = writeStatistics(stats, mode, target);
+    if (!res.ok)
+        prompts().message(texts.failed.arg(QDir::toNativeSeparators(res.path), res.error),
+                          texts.title);
+    return res;
+}
+
+TExportResult MeasurementSession::writeStatistics(const TStatistics& series, TCREASETYPE mode,
+                                                  const TExportTarget& target) {
+    // Whether the text file has header lines is read from the configuration at this moment.
+    const bool header = readInt(IniFile(cf_inifile), keys::SAVEFORMAT) == 1;
+    return ExportStatistics(StatisticsExportTable(series, mode, unitFormat()), target, header,
+                            Komma);
+}
+
+namespace {
+
+void saveSeries(MeasurementSession& s, TCREASETYPE mode) {
+    const ExportTexts texts = exportTexts();
+    const QString folder = findCaseInsensitive(s.HomeDir, exportFolderName(mode));
+    FileDialogOptions o;
+    o.title = texts.title;
+    // A folder that cannot be made leaves the dialog in the home folder.
+    o.startDir = QDir().mkpath(folder) ? folder : s.HomeDir;
+    o.defaultSuffix = QStringLiteral("txt");
+    o.filters = {texts.textFilter, texts.workbookFilter};
+    o.selectedFilter = 0;
+    int filter = 0;
+    const QString name = s.prompts().saveFileNameAndFilter(o, &filter);
+    if (name.isEmpty()) return;
+    s.exportStatistics(mode, name, filter == 1 ? ExportFormat::Workbook : ExportFormat::Text);
+}
+
+}  // namespace
+
+void MeasurementSession::SaveWBEbtnClick() {
+    saveSeries(*this, CR_WASHBOARD);
+}
+
+void MeasurementSession::SaveSingleFacedClick() {
+    saveSeries(*this, CR_FLUTE);
+}
+
+void MeasurementSession::SaveCreaseDataClick() {
+    saveSeries(*this, CR_CREASE);
+}
+
+}  // namespace qp
