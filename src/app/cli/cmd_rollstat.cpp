@@ -8,10 +8,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
+#include <utility>
 
 #include "app/cli/cli.h"
-#include "app/cli/measure_file.h"
 #include "app/cli/measure_output.h"
+#include "app/cli/measure_run.h"
 #include "app/session.h"
 #include "results/roll_statistics.h"
 
@@ -110,7 +111,8 @@ int fail(const QString& why) {
     return 1;
 }
 
-int run(MeasurementSession& s, SilentPrompts& prompts, const Args& a, const QStringList& paths) {
+int run(MeasureRun& m, const Args& a, const QStringList& paths) {
+    MeasurementSession& s = m.s;
     const int index = s.roll.RollList.indexOf(a.type);
     if (index <= 0)
         return fail(QStringLiteral("no roll type %1 in the roll type list").arg(a.type));
@@ -148,7 +150,7 @@ int run(MeasurementSession& s, SilentPrompts& prompts, const Args& a, const QStr
     bool failed = false;
     for (qsizetype i = 0; i < a.files.size(); ++i) {
         MeasureRecord r;
-        measureFile(s, prompts, a.files[i], paths[i], MeasureOptions{}, r);
+        m.measureFile(a.files[i], paths[i], MeasureOptions{}, r);
         failed = failed || r.contains("error");
         r.set("count", s.stats.RollStatCount);
         printLine(r.toJsonLine());
@@ -190,15 +192,18 @@ int runRollStat(const QStringList& args) {
     QStringList paths;
     for (const QString& f : a.files)
         paths.append(QFileInfo(f).absoluteFilePath());
-    const QString startDir = QDir::currentPath();
-    QDir::setCurrent(a.home);
-    MeasurementSession s;
-    SilentPrompts prompts;
-    int code = 1;
-    if (startStoredSession(s, prompts, err, QStringLiteral("rollstat")))
-        code = run(s, prompts, a, paths);
-    QDir::setCurrent(startDir);
-    return code;
+    MeasureRun m(a.home);
+    QStringList problems;
+    if (!m.start(problems)) {
+        for (const QString& p : problems)
+            err << "qualiprof-cli rollstat: " << p << "\n";
+        return 1;
+    }
+    // What the start had to tell (a refused setting) is not a measurement.
+    for (const QString& p : std::exchange(m.prompts.messages, {}))
+        err << "qualiprof-cli rollstat: warning: " << p << "\n";
+    err.flush();
+    return run(m, a, paths);
 }
 
 Registrar reg("rollstat", "roll statistics files: add a roll's line, list rolls, chart one",
