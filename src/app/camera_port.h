@@ -6,7 +6,6 @@
 #include <QObject>
 #include <functional>
 #include <span>
-#include <vector>
 
 namespace qp {
 
@@ -41,13 +40,6 @@ class CameraPort {
     virtual const QImage& bmpcap() const = 0;
     // The frames of the last capture (bmpscan[0..15]); a washboard or crease scan stitches 0..4.
     virtual std::span<const QImage> bmpscan() const { return {}; }
-    // How many entries of bmpscan the last capture filled (bmpcount).
-    virtual int bmpcount() const { return int(bmpscan().size()); }
-    // Frames read from files (the roll debug box) take the place of the last capture's:
-    // bmpscan[0 ..] and bmpcount from `frames`, bmpcap := cap. False when nothing can be kept.
-    virtual bool setCapture(std::span<const QImage> frames, const QImage& cap) { return false; }
-    // The number of frames of a flute or roll capture (the settings' FluteImgs).
-    virtual int FluteImgs() const { return 3; }
     // Runs `then` once the snapshot button reads released, or after timeoutMs at the latest,
     // with the event loop running meanwhile. A wait still open when the port goes is dropped.
     virtual void whenKeyReleased(int timeoutMs, std::function<void()> then);
@@ -70,17 +62,10 @@ class NoCamera : public CameraPort {
     bool previewing() const override { return false; }
     void stopPreview() override {}
     const QImage& bmpcap() const override { return cap_; }
-    std::span<const QImage> bmpscan() const override { return scan_; }
-    bool setCapture(std::span<const QImage> frames, const QImage& cap) override {
-        scan_.assign(frames.begin(), frames.end());
-        cap_ = cap;
-        return true;
-    }
 
   private:
     int status_ = 0;
     QImage cap_;
-    std::vector<QImage> scan_;
 };
 
 }  // namespace qp

@@ -3,7 +3,6 @@
 // grid with its tolerance colours, the crease standards and the standard chosen in force, and
 // the links to the crease statistics series.
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +27,6 @@ struct TCreasePage {
     // (-1: none).
     QStringList StandardIDCombo{QStringLiteral("NONE")};
     int StandardIDIndex = 0;
-    // The debug scan view's picture (TFrmScanView): the last crease extraction's filtered
-    // profile, drawn while debugging is on.
-    QImage ScanViewImg;
     QString StandardIDText() const {
         return StandardIDIndex >= 0 && StandardIDIndex < StandardIDCombo.size()
                    ? StandardIDCombo[StandardIDIndex]

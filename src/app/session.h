@@ -292,11 +292,6 @@ class MeasurementSession : public QObject, public TMainSettings {
     void RollListSelect(int index);
     // The roll result picture into MyResImg (RedrawResImg's roll case).
     void ShowRoll();
-    // The roll page's debug box (session_roll_series.cpp): a roll image series read from
-    // numbered bitmap files and analysed as a capture, and the last capture's frames written as
-    // such files.
-    void LoadRollbtnClick();
-    void SaveRollbtnClick();
     // Exposure controls (session_exposure.cpp).
     void BRScrollbarChange();
     void SelectMaterial(int material);
@@ -427,8 +422,6 @@ class MeasurementSession : public QObject, public TMainSettings {
     void cursorStatusChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
     void analysisShown();
-    // Debugging: the crease extraction drew crease.ScanViewImg; the scan view shows it modally.
-    void scanViewRequested();
     // The live view returns: the image view scrolls to the top.
     void scrollToTop();
     // The image view scrolls vertically so that row y is at its top.

@@ -64,15 +64,6 @@ void SessionCamera::offerCalibrationTargets() {
     sim_.offerTargets(n, first);
 }
 
-bool SessionCamera::setCapture(std::span<const QImage> frames, const QImage& cap) {
-    const size_t n = std::min(frames.size(), acq_.bmpscan.size());
-    for (size_t i = 0; i < n; ++i)
-        acq_.bmpscan[i] = frames[i];
-    acq_.bmpcount = std::int32_t(n);
-    acq_.bmpcap = cap;
-    return true;
-}
-
 void SessionCamera::setMaxPrev(bool on) {
     s_.MaxPrev = on;
     emit s_.viewChanged();

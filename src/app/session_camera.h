@@ -52,8 +52,6 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void stopPreview() override { acq_.stopPreview(); }
     const QImage& bmpcap() const override { return acq_.bmpcap; }
     std::span<const QImage> bmpscan() const override { return acq_.bmpscan; }
-    int bmpcount() const override { return acq_.bmpcount; }
-    bool setCapture(std::span<const QImage> frames, const QImage& cap) override;
     void whenKeyReleased(int timeoutMs, std::function<void()> then) override {
         acq_.whenKeyReleased(timeoutMs, std::move(then));
     }

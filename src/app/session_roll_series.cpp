@@ -2,12 +2,15 @@
 // roll1.bmp, ...) is combined as a capture of the roll mode combines its frames and analysed as
 // after a capture; the frames of the last capture are written as such a series.
 
+#include "app/session_roll_series.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <vector>
 
 #include "app/session.h"
+#include "app/session_camera.h"
 #include "core/image_ops.h"
 #include "core/inifile.h"
 #include "core/language.h"
@@ -41,67 +44,71 @@ QString hint(int k, const char* english) {
 
 }  // namespace
 
-void MeasurementSession::LoadRollbtnClick() {
-    if (!isRollMode(creasetype)) RollBSbtnClick();
-    MaxPrev = false;
-    camera().setVideoStatus(videostatus::Idle);
+void LoadRollbtnClick(MeasurementSession& s) {
+    // The frames go where a capture puts them: the instrument's capture buffers.
+    auto* cam = dynamic_cast<SessionCamera*>(&s.camera());
+    if (!cam) return;
+    Acquisition& acq = cam->acquisition();
+    if (!isRollMode(s.creasetype)) s.RollBSbtnClick();
+    s.MaxPrev = false;
+    s.camera().setVideoStatus(videostatus::Idle);
     FileDialogOptions o;
     o.title = hint(7, "Load Image");
     o.startDir = QDir::currentPath();
     o.filters = {QStringLiteral("QUALIPROF Imgae File (.QPI) (*.QPI)"), QStringLiteral("*.* (*)")};
     o.selectedFilter = 1;
-    const QString name = prompts().openFileName(o);
+    const QString name = s.prompts().openFileName(o);
     if (name.isEmpty()) {
-        emit viewChanged();
+        emit s.viewChanged();
         return;
     }
     // "roll3.bmp": base "roll", number 3 (a series loaded band-wise always starts at 0).
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 5));
     const QChar digit = name.size() >= 5 ? name[name.size() - 5] : QChar();
-    const int first = creasetype != CR_ROLLBS && digit.isDigit() ? digit.digitValue() : 0;
-    const int trapez = readInt(IniFile(cf_inifile), keys::TRAPEZRoll);
-    ImgCalibration.Trapez = trapez;
-    setProgress(0);
+    const int first = s.creasetype != CR_ROLLBS && digit.isDigit() ? digit.digitValue() : 0;
+    const int trapez = readInt(IniFile(s.cf_inifile), keys::TRAPEZRoll);
+    s.ImgCalibration.Trapez = trapez;
+    s.setProgress(0);
 
     std::vector<QImage> frames;
     QImage cap;
     auto unreadable = [&](const QString& file) {
-        prompts().message(QStringLiteral("%1 cannot be read as an image: nothing was analysed.")
-                              .arg(QDir::toNativeSeparators(file)),
-                          o.title);
-        setProgress(100);
-        emit viewChanged();
+        s.prompts().message(QStringLiteral("%1 cannot be read as an image: nothing was analysed.")
+                                .arg(QDir::toNativeSeparators(file)),
+                            o.title);
+        s.setProgress(100);
+        emit s.viewChanged();
     };
-    if (creasetype == CR_ROLLP) {
+    if (s.creasetype == CR_ROLLP) {
         QImage read;
         if (!read.load(name)) return unreadable(name);
         frames.push_back(QImage());
         TrapezLin(frameOf(read), frames[0], kFrameWidth, trapez);
         cap = frames[0].copy();
     } else {
-        const int limit = creasetype == CR_ROLL ? camera().FluteImgs() : kSeriesFrames;
+        const int limit = s.creasetype == CR_ROLL ? cam->FluteImgs() : kSeriesFrames;
         for (int i = 0; i < std::min(limit, kSeriesFrames); ++i) {
             const QString file = base + QString::number(i + first) + QStringLiteral(".bmp");
             if (!QFileInfo(file).isFile()) break;
             QImage read;
             if (!read.load(file)) return unreadable(file);
             frames.push_back(frameOf(read));
-            setProgress(int(roundEven((i + 1) * 100.0 / 16)));
+            s.setProgress(int(roundEven((i + 1) * 100.0 / 16)));
         }
         if (frames.empty()) {
-            prompts().message(QStringLiteral("No roll image %1 was found: nothing was analysed.")
-                                  .arg(QDir::toNativeSeparators(base + QString::number(first) +
-                                                                QStringLiteral(".bmp"))),
-                              o.title);
-            setProgress(100);
-            emit viewChanged();
+            s.prompts().message(QStringLiteral("No roll image %1 was found: nothing was analysed.")
+                                    .arg(QDir::toNativeSeparators(base + QString::number(first) +
+                                                                  QStringLiteral(".bmp"))),
+                                o.title);
+            s.setProgress(100);
+            emit s.viewChanged();
             return;
         }
         const int count = int(frames.size());
-        if (creasetype == CR_ROLLBS) {
+        if (s.creasetype == CR_ROLLBS) {
             BRKombiRoll(cap, frames, 0, count, kFrameWidth, trapez,
-                        kFrameHeight - 1 - ImgCalibration.CorrTop, roll.Edit1.trimmed().toInt(),
-                        roll.Edit2.trimmed().toInt(), 1);
+                        kFrameHeight - 1 - s.ImgCalibration.CorrTop, s.roll.Edit1.trimmed().toInt(),
+                        s.roll.Edit2.trimmed().toInt(), 1);
         } else {
             BRKombi(cap, frames, count - 1);
             QImage straight;
@@ -110,14 +117,21 @@ void MeasurementSession::LoadRollbtnClick() {
             cap = straight.copy();
         }
     }
-    camera().setCapture(frames, cap);
-    setProgress(100);
-    BRScrollbarChange();
-    Capture();
-    setProgress(100);
+    const size_t n = std::min(frames.size(), acq.bmpscan.size());
+    for (size_t i = 0; i < n; ++i)
+        acq.bmpscan[i] = frames[i];
+    acq.bmpcount = std::int32_t(n);
+    acq.bmpcap = cap;
+    s.setProgress(100);
+    s.BRScrollbarChange();
+    s.Capture();
+    s.setProgress(100);
 }
 
-void MeasurementSession::SaveRollbtnClick() {
+void SaveRollbtnClick(MeasurementSession& s) {
+    auto* cam = dynamic_cast<SessionCamera*>(&s.camera());
+    if (!cam) return;
+    const Acquisition& acq = cam->acquisition();
     FileDialogOptions o;
     o.title = hint(6, "Save Image");
     o.startDir = QDir::currentPath();
@@ -125,16 +139,15 @@ void MeasurementSession::SaveRollbtnClick() {
     o.filters = {QStringLiteral("QUALIPROF Image File (*.QPI)"),
                  QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("Bitmap (*.bmp)")};
     o.selectedFilter = 2;
-    const QString name = prompts().saveFileName(o);
+    const QString name = s.prompts().saveFileName(o);
     if (name.isEmpty()) return;
     const QString base = name.left(std::max<qsizetype>(0, name.size() - 5));
-    const std::span<const QImage> frames = camera().bmpscan();
-    const int n = std::min({kSeriesFrames, camera().bmpcount(), int(frames.size())});
+    const int n = std::min({kSeriesFrames, int(acq.bmpcount), int(acq.bmpscan.size())});
     for (int i = 0; i < n; ++i) {
         const QString file = base + QString::number(i) + QStringLiteral(".bmp");
         QString error;
-        if (!SaveBmp(frames[size_t(i)], file, &error)) {
-            prompts().message(error, o.title);
+        if (!SaveBmp(acq.bmpscan[size_t(i)], file, &error)) {
+            s.prompts().message(error, o.title);
             return;
         }
     }

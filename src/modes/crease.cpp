@@ -103,6 +103,21 @@ double GetLongLineCreaseWithView(const QImage& abmp, std::int32_t filter, std::i
     return double(c / 10);
 }
 
+namespace {
+ScanViewSink& sinkSlot() {
+    static ScanViewSink sink;
+    return sink;
+}
+}  // namespace
+
+void SetScanViewSink(ScanViewSink sink) {
+    sinkSlot() = std::move(sink);
+}
+
+const ScanViewSink& scanViewSink() {
+    return sinkSlot();
+}
+
 void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
                   std::int32_t filter, long double m, long double c) {
     view = QImage(kScanViewWidth, kScanViewHeight, QImage::Format_RGB32);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 
 #include "core/records.h"
 #include "core/scanline.h"
@@ -41,6 +42,12 @@ constexpr int kScanViewWidth = 8192;
 constexpr int kScanViewHeight = 640;
 void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
                   std::int32_t filter, long double m, long double c);
+
+// Where the debug scan view goes: the main window shows it modally. While no one receives it,
+// nothing is drawn. One receiver for the program (a debugging aid, not measurement state).
+using ScanViewSink = std::function<void(const QImage&)>;
+void SetScanViewSink(ScanViewSink sink);
+const ScanViewSink& scanViewSink();
 
 // Fills aCrease with the geometry in long-profile columns. F is the cavity as an area in
 // calibrated square pixels (depth table and width slope applied), independent of the display

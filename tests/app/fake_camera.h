@@ -30,11 +30,6 @@ class FakeCamera : public CameraPort {
     void stopPreview() override {}
     const QImage& bmpcap() const override { return cap; }
     std::span<const QImage> bmpscan() const override { return scan; }
-    bool setCapture(std::span<const QImage> frames, const QImage& c) override {
-        scan.assign(frames.begin(), frames.end());
-        cap = c;
-        return true;
-    }
 
     int status = 0;
     int ignoreStops = 0;

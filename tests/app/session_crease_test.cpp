@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "app/session.h"
@@ -93,16 +94,19 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
 
 TEST_F(SessionCrease, DebuggingShowsTheFilteredProfileInTheScanView) {
     int shown = 0;
-    QObject::connect(&s, &MeasurementSession::scanViewRequested, [&] { ++shown; });
+    QImage view;
+    SetScanViewSink([&](const QImage& v) {
+        ++shown;
+        view = v;
+    });
+    const auto unset = qScopeGuard([] { SetScanViewSink({}); });
     ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
-    EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(s.crease.ScanViewImg.isNull());
+    EXPECT_EQ(shown, 0);  // not while debugging is off
     const double height = s.GRillox.height;
 
     s.DebugOn = true;
     ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
     EXPECT_EQ(shown, 1);
-    const QImage& view = s.crease.ScanViewImg;
     ASSERT_EQ(view.size(), QSize(kScanViewWidth, kScanViewHeight));
     // The flat board near the scan's start lies on row 360; the bead reaches below it.
     auto redRows = [&](int x) {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "app/session.h"
+#include "app/session_camera.h"
+#include "app/session_roll_series.h"
 #include "core/inifile.h"
 #include "core/profile.h"
 #include "core/sample_image.h"
@@ -131,21 +133,29 @@ TEST_F(SessionRoll, DebugBoxSavesAndLoadsRollImageSeries) {
     ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
     const double height = s.GRillox.height, pitch = s.GRillox.beadwidth;
 
-    ASSERT_TRUE(s.camera().setCapture(frames, captured));
+    // The frames of a capture, as the instrument's acquisition holds them.
+    SessionCamera& cam = SessionCamera::install(s);
+    Acquisition& acq = cam.acquisition();
+    for (size_t i = 0; i < frames.size() && i < acq.bmpscan.size(); ++i)
+        acq.bmpscan[i] = frames[i];
+    acq.bmpcount = std::int32_t(std::min(frames.size(), acq.bmpscan.size()));
+    acq.bmpcap = captured;
     prompts.saveNames = {home.filePath("series0.bmp")};
-    s.SaveRollbtnClick();
+    SaveRollbtnClick(s);
     const size_t n = std::min<size_t>(frames.size(), 16);
     for (size_t i = 0; i < n; ++i)
         EXPECT_TRUE(QFile::exists(home.filePath(QString("series%1.bmp").arg(i)))) << i;
     EXPECT_FALSE(QFile::exists(home.filePath(QString("series%1.bmp").arg(n))));
 
     // Band-wise: every file from number 0, whichever was chosen, combined as the capture does.
-    s.camera().setCapture({}, QImage());
+    for (QImage& f : acq.bmpscan)
+        f = QImage();
+    acq.bmpcount = 0;
     prompts.openNames = {home.filePath("series2.bmp")};
-    s.LoadRollbtnClick();
-    ASSERT_EQ(s.camera().bmpcount(), int(n));
+    LoadRollbtnClick(s);
+    ASSERT_EQ(acq.bmpcount, int(n));
     for (size_t i = 0; i < n; ++i)
-        EXPECT_EQ(s.camera().bmpscan()[i], frames[i]) << i;
+        EXPECT_EQ(acq.bmpscan[i], frames[i]) << i;
     ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
     // The capture blackens white areas at the bottom of each frame first; the series load does
     // not, which moves no edge of the roll by more than a fraction of a pixel.
@@ -155,22 +165,22 @@ TEST_F(SessionRoll, DebugBoxSavesAndLoadsRollImageSeries) {
     // Roll mode: FluteImgs (3) files from the chosen number on; frame 0 becomes the combination.
     s.RollbtnClick();
     prompts.openNames = {home.filePath("series3.bmp")};
-    s.LoadRollbtnClick();
-    ASSERT_EQ(s.camera().bmpcount(), 3);
-    EXPECT_EQ(s.camera().bmpscan()[1], frames[4]);
-    EXPECT_EQ(s.camera().bmpscan()[2], frames[5]);
+    LoadRollbtnClick(s);
+    ASSERT_EQ(acq.bmpcount, 3);
+    EXPECT_EQ(acq.bmpscan[1], frames[4]);
+    EXPECT_EQ(acq.bmpscan[2], frames[5]);
     EXPECT_EQ(s.creasetype, CR_ROLL);
 
     // Nothing to load: said, nothing analysed; a cancelled dialog does nothing.
     prompts.messages.clear();
     const double before = s.GRillox.height;
     prompts.openNames = {home.filePath("none0.bmp")};
-    s.LoadRollbtnClick();
+    LoadRollbtnClick(s);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains("none0.bmp"));
-    EXPECT_EQ(s.camera().bmpcount(), 3);
+    EXPECT_EQ(acq.bmpcount, 3);
     EXPECT_EQ(s.GRillox.height, before);
-    s.LoadRollbtnClick();
+    LoadRollbtnClick(s);
     EXPECT_EQ(prompts.messages.size(), 1);
 }
 

@@ -18,7 +18,6 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -39,10 +38,8 @@ class ImageView;
 class QtPrompts;
 class TAboutFrm;
 class TFrmFullScreen;
-class TFrmScanView;
 class TFrmHelp;
 class TFrmRef;
-class TCreaseRefTab;
 class TFrmSettings;
 class TFrmRollRef;
 class TRollStatFrm;
@@ -125,7 +122,7 @@ class TFrmMain : public QMainWindow {
     GridTableWidget* SFStat = nullptr;
     GridTableWidget* SetupGrid = nullptr;
     GridTableWidget* SetupStat = nullptr;
-    GridTableWidget* RollGrid = nullptr;
+    QTableWidget* RollGrid = nullptr;
     GridTableWidget* RollStat = nullptr;
     QComboBox* WBEFlutelist = nullptr;
     QComboBox* FluteNamesBx = nullptr;
@@ -155,9 +152,8 @@ class TFrmMain : public QMainWindow {
     QLineEdit* WBETolEdit = nullptr;
     // The reference window (created with the window, shown by the reference button).
     TFrmRef* FrmRef = nullptr;
-    TCreaseRefTab* CreaseRefTab = nullptr;  // its "Creasing" tab
     QToolButton* Referencebtn = nullptr;
-    // Shows the reference window without waiting and rebuilds the flute and crease lists.
+    // Shows the reference window without waiting and rebuilds the flute lists.
     void ReferencebtnClick();
     // Roll page (main_window_roll.cpp): roll number, type picture, the type's flute values, why
     // nothing was found, and the roll windows.
@@ -170,13 +166,6 @@ class TFrmMain : public QMainWindow {
     QPushButton* RollRefbtn = nullptr;
     QPushButton* RollStatbtn = nullptr;
     QPushButton* CreateRollPDFReportbtn = nullptr;
-    // The debug box (shown while debugging): roll image series to and from files, and the
-    // thresholds of a band-wise series.
-    QGroupBox* RollDebugBox = nullptr;
-    QPushButton* LoadRollbtn = nullptr;
-    QPushButton* SaveRollbtn = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
     TFrmRollRef* FrmRollRef = nullptr;
     TRollStatFrm* RollStatFrm = nullptr;
     // Statistics buttons of the pages, by hint number (3 new, 4 add, 8 delete, 9 PDF, 10 save).
@@ -219,7 +208,6 @@ class TFrmMain : public QMainWindow {
     TAboutFrm* PartnerAboutFrm = nullptr;
     TFrmHelp* FrmHelp = nullptr;
     TFrmFullScreen* FrmFullScreen = nullptr;
-    TFrmScanView* FrmScanView = nullptr;  // debugging: the crease extraction's profile
     QtPrompts* qtPrompts() { return prompts_.get(); }
     void Info1Click();
     void Manual1Click();
@@ -262,7 +250,6 @@ class TFrmMain : public QMainWindow {
     void connectSession();
     // main_window_flute.cpp: the reference window and the flute page's lists, fields and grid.
     void buildReferenceWindow();
-    QWidget* buildRollDebugBox(QWidget* parent);
     void syncFlute();
 
     void syncView();

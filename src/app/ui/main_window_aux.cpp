@@ -8,6 +8,7 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/scan_view.h"
+#include "modes/crease.h"
 
 namespace qp {
 
@@ -19,11 +20,13 @@ void TFrmMain::buildAuxWindows() {
     FrmHelp = new TFrmHelp(this);
     FrmHelp->setAttribute(Qt::WA_QuitOnClose, false);
     FrmFullScreen = new TFrmFullScreen(this);
-    FrmScanView = new TFrmScanView(this);
-    connect(&session_, &MeasurementSession::scanViewRequested, this, [this] {
-        FrmScanView->setImage(session_.crease.ScanViewImg);
-        FrmScanView->exec();
+    // The debug scan view: the crease extraction hands its picture over while debugging.
+    auto* scanView = new TFrmScanView(this);
+    SetScanViewSink([scanView](const QImage& view) {
+        scanView->setImage(view);
+        scanView->exec();
     });
+    connect(scanView, &QObject::destroyed, [] { SetScanViewSink({}); });
 
     connect(Info1, &QAction::triggered, this, &TFrmMain::Info1Click);
     connect(Manual1, &QAction::triggered, this, &TFrmMain::Manual1Click);

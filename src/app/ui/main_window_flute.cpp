@@ -39,8 +39,8 @@ void TFrmMain::buildReferenceWindow() {
     FrmRef = new TFrmRef(session_.fluteRef, session_.prompts(), this);
     FrmRef->homeDir = session_.HomeDir;
     FrmRef->iniPath = session_.cf_inifile;
-    CreaseRefTab = new TCreaseRefTab(session_);
-    FrmRef->addTab(CreaseRefTab, CreaseRefTab->caption());
+    auto* creasing = new TCreaseRefTab(session_);
+    FrmRef->addTab(creasing, creasing->caption());
     connect(Reference1, &QAction::triggered, this, &TFrmMain::ReferencebtnClick);
     connect(Referencebtn, &QToolButton::clicked, this, &TFrmMain::ReferencebtnClick);
 
@@ -51,10 +51,10 @@ void TFrmMain::buildReferenceWindow() {
     connect(FindFlute, &QCheckBox::toggled, this,
             [this](bool on) { session_.FindFluteChange(on); });
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::syncFlute);
-    connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this] {
+    connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this, creasing] {
         session_.FluteUnitsChanged();
         FrmRef->setUnitFormat(session_.unitFormat());
-        CreaseRefTab->InitCreasRef();
+        creasing->InitCreasRef();
     });
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
         // New settings reach the lists as the reference button does.
@@ -71,7 +71,7 @@ void TFrmMain::ReferencebtnClick() {
     FrmRef->iniPath = session_.cf_inifile;
     FrmRef->setPrompts(session_.prompts());
     FrmRef->setUnitFormat(session_.unitFormat());
-    CreaseRefTab->loadChecks();
+    if (auto* creasing = FrmRef->findChild<TCreaseRefTab*>()) creasing->loadChecks();
     FrmRef->show();
     FrmRef->raise();
     FrmRef->activateWindow();

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/session_roll_series.h"
 #include "app/ui/main_window.h"
 #include "references/ui/roll_ref_window.h"
 #include "results/roll_statistics.h"
@@ -37,6 +38,35 @@ void showPdfModally(QWidget* parent, const QString& path) {
     l->addWidget(view);
     d.resize(800, 900);
     d.exec();
+}
+
+// The debug box (shown while debugging): roll image series to and from files, and the
+// thresholds of a band-wise series.
+QWidget* rollDebugBox(QWidget* parent, MeasurementSession& s) {
+    auto* box = new QGroupBox(QStringLiteral("Debug"), parent);
+    box->setObjectName("RollDebugBox");
+    auto* l = new QHBoxLayout(box);
+    auto* load = new QPushButton(QStringLiteral("Load Roll Imgs"), box);
+    load->setObjectName("LoadRollbtn");
+    auto* save = new QPushButton(QStringLiteral("Save Roll Imgs"), box);
+    save->setObjectName("SaveRollbtn");
+    auto* edit1 = new QLineEdit(s.roll.Edit1, box);
+    edit1->setObjectName("Edit1");
+    auto* edit2 = new QLineEdit(s.roll.Edit2, box);
+    edit2->setObjectName("Edit2");
+    for (QLineEdit* e : {edit1, edit2})
+        e->setFixedWidth(50);
+    for (QWidget* w : std::initializer_list<QWidget*>{load, save, edit1, edit2})
+        l->addWidget(w);
+    l->addStretch(1);
+    QObject::connect(load, &QPushButton::clicked, box, [&s] { LoadRollbtnClick(s); });
+    QObject::connect(save, &QPushButton::clicked, box, [&s] { SaveRollbtnClick(s); });
+    QObject::connect(edit1, &QLineEdit::textEdited, box,
+                     [&s](const QString& t) { s.roll.Edit1 = t; });
+    QObject::connect(edit2, &QLineEdit::textEdited, box,
+                     [&s](const QString& t) { s.roll.Edit2 = t; });
+    box->setVisible(false);
+    return box;
 }
 
 }  // namespace
@@ -98,7 +128,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
     tf->addLayout(buttons, r++, 0, 1, 3);
-    tf->addWidget(buildRollDebugBox(type), r++, 0, 1, 3);
+    tf->addWidget(rollDebugBox(type, session_), r++, 0, 1, 3);
     tf->setRowStretch(r, 1);
 
     connect(RollList, &QComboBox::activated, this, [this](int index) {
@@ -109,33 +139,6 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     connect(RollRefbtn, &QPushButton::clicked, this, &TFrmMain::RollRefbtnClick);
     connect(RollStatbtn, &QPushButton::clicked, this, &TFrmMain::RollStatbtnClick);
     return type;
-}
-
-QWidget* TFrmMain::buildRollDebugBox(QWidget* parent) {
-    RollDebugBox = new QGroupBox(QStringLiteral("Debug"), parent);
-    RollDebugBox->setObjectName("RollDebugBox");
-    auto* l = new QHBoxLayout(RollDebugBox);
-    LoadRollbtn = new QPushButton(QStringLiteral("Load Roll Imgs"), RollDebugBox);
-    LoadRollbtn->setObjectName("LoadRollbtn");
-    SaveRollbtn = new QPushButton(QStringLiteral("Save Roll Imgs"), RollDebugBox);
-    SaveRollbtn->setObjectName("SaveRollbtn");
-    Edit1 = new QLineEdit(session_.roll.Edit1, RollDebugBox);
-    Edit1->setObjectName("Edit1");
-    Edit2 = new QLineEdit(session_.roll.Edit2, RollDebugBox);
-    Edit2->setObjectName("Edit2");
-    for (QLineEdit* e : {Edit1, Edit2})
-        e->setFixedWidth(50);
-    for (QWidget* w : std::initializer_list<QWidget*>{LoadRollbtn, SaveRollbtn, Edit1, Edit2})
-        l->addWidget(w);
-    l->addStretch(1);
-    connect(LoadRollbtn, &QPushButton::clicked, this, [this] { session_.LoadRollbtnClick(); });
-    connect(SaveRollbtn, &QPushButton::clicked, this, [this] { session_.SaveRollbtnClick(); });
-    connect(Edit1, &QLineEdit::textEdited, this,
-            [this](const QString& t) { session_.roll.Edit1 = t; });
-    connect(Edit2, &QLineEdit::textEdited, this,
-            [this](const QString& t) { session_.roll.Edit2 = t; });
-    RollDebugBox->setVisible(false);
-    return RollDebugBox;
 }
 
 void TFrmMain::buildRollWindows() {
@@ -190,8 +193,9 @@ void TFrmMain::syncRoll() {
     RollReasonLabel->setText(isRollMode(session_.capcreasetype) && !st.found ? st.reason
                                                                              : QString());
 
-    RollGrid->showTable(st.RollGrid);
-    RollDebugBox->setVisible(session_.DebugOn);
+    static_cast<GridTableWidget*>(RollGrid)->showTable(st.RollGrid);
+    if (auto* debug = findChild<QGroupBox*>(QStringLiteral("RollDebugBox")))
+        debug->setVisible(session_.DebugOn);
 }
 
 void TFrmMain::RollRefbtnClick() {

@@ -31,14 +31,15 @@ TEST_F(MainWindowReference, ReferenceButtonShowsTheFluteAndCreasingTabs) {
     QTabWidget* tabs = w->FrmRef->PageControl;
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->widget(0), w->FrmRef->SFTab);
-    EXPECT_EQ(tabs->widget(1), w->CreaseRefTab);
+    auto* creasing = qobject_cast<TCreaseRefTab*>(tabs->widget(1));
+    ASSERT_NE(creasing, nullptr);
     EXPECT_EQ(tabs->tabText(1), " Creasing ");
     // The flute tab shows the table in force; the main lists have no flute chosen.
     EXPECT_TRUE(w->FrmRef->SFRefLabel->text().contains("DEFAULT"));
     EXPECT_EQ(w->FrmRef->FluteRefGrid->item(0, 0)->text(), FluteNames(s.fluteRef.CFLUTES)[0]);
     EXPECT_EQ(w->FluteNamesBx->currentIndex(), -1);
 
-    TCreaseRefTab& crease = *w->CreaseRefTab;
+    TCreaseRefTab& crease = *creasing;
     EXPECT_TRUE(crease.CheckWidthBox->isChecked());
     EXPECT_FALSE(crease.CheckCavitybx->isChecked());
     // The shipped standards are listed; "NONE" stays chosen on the crease page.
