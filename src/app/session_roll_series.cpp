@@ -22,16 +22,15 @@ namespace qp {
 
 namespace {
 
-constexpr int kFrameWidth = 1280;
-constexpr int kFrameHeight = 1300;
-constexpr int kSeriesFrames = 16;
+constexpr int kSeriesFrames = Acquisition::kScanEntries;
 
 // A frame as the camera delivers it: 1280 x 1300, 24 bits; a bitmap of another size is placed at
 // the top left of a black frame.
 QImage frameOf(const QImage& read) {
     QImage f = read.convertToFormat(QImage::Format_BGR888);
-    if (f.size() == QSize(kFrameWidth, kFrameHeight)) return f;
-    QImage framed(kFrameWidth, kFrameHeight, QImage::Format_BGR888);
+    const QSize size(kFrameWidth, Acquisition::kScanHeight);
+    if (f.size() == size) return f;
+    QImage framed(size, QImage::Format_BGR888);
     framed.fill(Qt::black);
     QPainter(&framed).drawImage(0, 0, f);
     return framed;
