@@ -157,6 +157,23 @@ TEST(StatisticsExport, CreaseSeriesOfStoredRecordsFirstMeasurementFirst) {
     EXPECT_EQ(wb.cells.size(), 5 * 1001);
 }
 
+TEST(StatisticsExport, EmptySeriesGivesItsHeadersOnly) {
+    const struct {
+        TCREASETYPE mode;
+        QByteArray header;
+        int columns;
+    } cases[] = {{CR_FLUTE, "SingleFaced\r\nHEIGHT\tPITCH\r\n", 2},
+                 {CR_CREASE, "Crease Report\r\nHEIGHT\tWIDTH\tWIDTH2\tSYMMETRY\tCAVITY\r\n", 5}};
+    const TStatistics st;
+    for (const auto& c : cases) {
+        const TStatExportTable t = StatisticsExportTable(st, c.mode, kMm2);
+        EXPECT_EQ(StatisticsText(t, true, 0), c.header);
+        EXPECT_TRUE(StatisticsText(t, false, 0).isEmpty());
+        QTemporaryDir dir;
+        EXPECT_EQ(writeAndRead(t, dir.filePath("e.xlsx")).cells.size(), c.columns);
+    }
+}
+
 TEST(StatisticsExport, UnitTextsAsShown) {
     const TUnitFormat mil0 = {kMilPerInch, 0, kPPI};  // 10 mil = 0.254 mm = 25.4 px
     const TUnitFormat uncalibrated = {kMmPerInch, 1, 0};

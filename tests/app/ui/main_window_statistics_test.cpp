@@ -109,6 +109,34 @@ TEST_F(MainWindowStatistics, WashboardButtonsBuildTheListAndTheStatisticsRow) {
     EXPECT_FALSE(wbe().del->isEnabled());
 }
 
+TEST_F(MainWindowStatistics, SaveButtonsExportTheirPagesSeries) {
+    for (double periods : {6.0, 8.0}) {
+        load(periods);
+        QTest::mouseClick(wbe().add, Qt::LeftButton);
+    }
+    const GridTable& list = w->session().stats.WBEStatGrid;
+    prompts.saveNames = {home.filePath("list")};
+    QTest::mouseClick(w->findChild<QPushButton*>("SaveWBEbtn"), Qt::LeftButton);
+    EXPECT_EQ(QDir(prompts.lastSave.startDir).dirName(), "WBERep");
+    EXPECT_TRUE(test::readAll(home.filePath("list.txt"))
+                    .startsWith((list.text(0, 0) + "\r\n" + list.text(0, 1) + "\r\n").toLatin1()));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("; ").toStdString();
+
+    const struct {
+        const char* button;
+        const char* folder;
+    } others[] = {{"SaveSingleFaced", "SingleFaceRep"}, {"SaveCreaseData", "CreaseRep"}};
+    for (const auto& o : others) {
+        auto* b = w->findChild<QPushButton*>(o.button);
+        ASSERT_NE(b, nullptr) << o.button;
+        EXPECT_TRUE(b->isEnabled()) << o.button;
+        QTest::mouseClick(b, Qt::LeftButton);  // cancelled
+        EXPECT_EQ(QDir(prompts.lastSave.startDir).dirName(), o.folder);
+    }
+    // The roll series is written with the roll report, not exported.
+    EXPECT_EQ(w->statRows[size_t(ResultPage::CorrugatedRoll)].save, nullptr);
+}
+
 TEST_F(MainWindowStatistics, FlutePageSwitchFollowsTheSeriesFlag) {
     const TFrmMain::StatRow& sf = w->statRows[size_t(ResultPage::SingleFace)];
     QTest::mouseClick(w->Flutebtn, Qt::LeftButton);
