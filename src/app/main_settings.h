@@ -3,6 +3,7 @@
 // with the program-wide file names, and the work of the settings dialog on them: what opening
 // shows, what a unit change does at once, and what closing writes.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -27,6 +28,10 @@ struct TMainSettings {
     bool FileJob = true;
     bool OutputFilename = true;
     QString Sprache = "English";
+    // The report logo (24-bit) and the report text lines printed on every report; the settings
+    // dialog edits them.
+    QImage LogoBmp;
+    QStringList ReportText;
 };
 
 // HomeDir := the folder; cf_inifile and G_inifile := its "QUALIPROF.INI".

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "app/main_settings.h"
 #include "core/config_files.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
@@ -63,7 +64,13 @@ bool SaveReportLogo(const QString& HomeDir, const QImage& logo, QString* error) 
 
 QImage LoadReportLogo(const QString& HomeDir) {
     QImageReader reader(reportLogoPath(HomeDir), "BMP");
-    return reader.read();
+    const QImage logo = reader.read();
+    // A sliver (1 x 20000) is no logo: stretched into the logo box it would be a smear.
+    constexpr int kMaxAspect = 50;
+    if (logo.isNull() || logo.width() < 1 || logo.height() < 1 ||
+        logo.width() > kMaxAspect * logo.height() || logo.height() > kMaxAspect * logo.width())
+        return QImage();
+    return logo;
 }
 
 bool SaveReportText(const QString& HomeDir, const QStringList& lines, QString* error) {
@@ -80,6 +87,15 @@ QStringList LoadReportText(const QString& HomeDir, bool* exists) {
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
+}
+
+void LoadReportFiles(TMainSettings& s, const QImage& brandLogo) {
+    const QImage stored = LoadReportLogo(s.HomeDir);
+    const QImage logo = stored.isNull() ? brandLogo : stored;
+    if (!logo.isNull()) s.LogoBmp = logo.convertToFormat(QImage::Format_BGR888);
+    bool exists = false;
+    const QStringList lines = LoadReportText(s.HomeDir, &exists);
+    if (exists) s.ReportText = lines;
 }
 
 }  // namespace qp

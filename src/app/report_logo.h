@@ -31,4 +31,9 @@ bool SaveReportText(const QString& HomeDir, const QStringList& lines, QString* e
 // The lines of the report text; empty when there is none.
 QStringList LoadReportText(const QString& HomeDir, bool* exists = nullptr);
 
+struct TMainSettings;
+// At start: LogoBmp from "PRLOGO.bmp" when it exists and decodes, else `brandLogo`; the report
+// text from "PRLOGO.txt" when it exists.
+void LoadReportFiles(TMainSettings& s, const QImage& brandLogo);
+
 }  // namespace qp

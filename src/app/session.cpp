@@ -13,6 +13,9 @@ MeasurementSession::MeasurementSession(QObject* parent)
       silent_(std::make_unique<SilentPrompts>()),
       camera_(std::make_unique<NoCamera>()) {
     prompts_ = silent_.get();
+    calibrationReport = [this](std::int32_t which) {
+        return CreateCalibrationReport(which, QDateTime::currentDateTime());
+    };
     pbmp.fill(Qt::black);
     ibmp.fill(Qt::black);
     dbmp.fill(Qt::black);

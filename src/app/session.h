@@ -16,6 +16,7 @@
 // session_exposure.cpp, session_statistics.cpp, session_calibration.cpp).
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "app/flute_panel.h"
 #include "app/image_marks.h"
 #include "app/main_settings.h"
+#include "app/session_reports.h"
 #include "app/session_roll.h"
 #include "app/user_prompts.h"
 #include "core/records.h"
@@ -375,6 +377,27 @@ class MeasurementSession : public QObject, public TMainSettings {
     // The last calibration or verification capture as CalcCalib found it.
     TCalibCapture lastCalibCapture;
 
+    // ---- reports (session_reports.cpp) ---------------------------------------------------
+    TReportState reports;
+    // The report button of a result page (kind 0 washboard, 1 flute, 2 crease, 3 roll) pressed
+    // at `time`: the comment, the file, the report on "PDF-REPORT". The path written, or empty
+    // (the reason in reports.lastError, shown as a message).
+    QString CreatePDF(int kind, const QDateTime& time);
+    // The roll page's report button: the series overlay on the result picture when a roll
+    // type is selected, then the roll report.
+    QString CreateRollPDFReportbtnClick(const QDateTime& time);
+    // The roll statistics window's report button for roll type `id` (kind 4): the window's
+    // contents to ROLLSTATISTIC, then the file in the system's viewer.
+    QString CreateRollStatisticsReport(TRollStatisticsReport content, const QString& id,
+                                       const QDateTime& time);
+    // The report of `kind` as it would be printed now (texts as displayed).
+    TMeasurementReport ReportContent(TReportKind kind) const;
+    // LogoBmp and the report text from the home folder (the brand's logo without PRLOGO.bmp).
+    void LoadReportFiles();
+    // The report of a calibration window (1 certificate, 2 verification, 3 scale verification)
+    // requested at `time`; the path written, or empty (the reason shown and in lastError).
+    QString CreateCalibrationReport(std::int32_t which, const QDateTime& time);
+
     // ---- auxiliary windows (session_aux.cpp) ---------------------------------------------
     // Device selection (menu "Connect", and once at the first activation): stops the live view,
     // lists the device configurations "*_QUALIPROF.INI" of the home folder, hides the menu
@@ -430,6 +453,9 @@ class MeasurementSession : public QObject, public TMainSettings {
     // A calibration or verification window's fields changed.
     void calibrationChanged();
     void closeTimerChanged(bool enabled);
+    // The report viewer of the main window is cleared (a report is being made) / shows a file.
+    void reportCleared();
+    void reportShown(const QString& path);
     // The window must close (Exit) or the program must end with this code.
     void closeRequested();
     void exitRequested(int code);

@@ -57,7 +57,10 @@ TExportResult MeasurementSession::exportStatistics(TCREASETYPE mode, const QStri
         return cancelled;
     }
     TExportResult res = writeStatistics(stats, mode, target);
-    if (!res.ok)
+    if (res.ok)
+        // The operator sees where the series went (the name may differ from the one typed).
+        setStatus(kFilePanel, QDir::toNativeSeparators(res.path));
+    else
         prompts().message(texts.failed.arg(QDir::toNativeSeparators(res.path), res.error),
                           texts.title);
     return res;

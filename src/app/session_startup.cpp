@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/brands.h"
 #include "app/session.h"
 #include "app/version_info.h"
 #include "core/config_files.h"
@@ -18,17 +19,6 @@ namespace qp {
 namespace {
 
 const QString kMain = QStringLiteral("QUALIPROF");
-
-// Product name and description shown in the title, by brand (key "BRAND").
-struct BrandEntry {
-    const char* name;
-    const char* description;
-};
-constexpr BrandEntry kBrands[] = {
-    {"QUALIPROF", "Board Profile Analyzer"}, {"PROFILINE", ""},
-    {"QUALIPROF", "Board Profile Analyzer"}, {"QUALIPROF", "Board Profile Analyzer"},
-    {"QUALIPROF", "Board Profile Analyzer"},
-};
 
 }  // namespace
 
@@ -122,15 +112,12 @@ bool MeasurementSession::DoFirstActivate() {
     InitSetupGrid(true);
     InitRefList(0);
 
-    if (Brand == 4) {
-        ProductName =
-            ini.readText(kMain, QStringLiteral("PRODUCTNAME"), QStringLiteral("QUALIPROF"), 30);
-        view.title = ProductName + QLatin1Char(' ') + QLatin1String(kBrands[4].description);
-    } else {
-        const BrandEntry& b = kBrands[(Brand >= 0 && Brand <= 3) ? Brand : 0];
-        ProductName = QLatin1String(b.name);
-        view.title = ProductName + QLatin1Char(' ') + QLatin1String(b.description);
-    }
+    const TBrand brand =
+        BrandOf(Brand, Brand == 4 ? ini.readText(kMain, QStringLiteral("PRODUCTNAME"),
+                                                 QStringLiteral("QUALIPROF"), 30)
+                                  : QString());
+    ProductName = brand.name;
+    view.title = ProductName + QLatin1Char(' ') + brand.description;
     view.title += QStringLiteral(" v") + ProgramVersion() + QStringLiteral(" SN ") + Serial;
 
     creasetype = CR_BEAD;

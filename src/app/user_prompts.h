@@ -35,6 +35,8 @@ class UserPrompts {
     // The comment window before a report: `text` comes preset and goes back as edited; true
     // when confirmed with OK (closing the window otherwise leaves `text` as it was).
     virtual bool comment(QString& text) { return true; }
+    // Shows a written document in the system's viewer (the roll statistics report).
+    virtual void openDocument(const QString& path) {}
     // The question before a device file is overwritten (caption "Save?", YES / NO).
     virtual bool overwriteQuestion(const QString& text) {
         return question(text, QStringLiteral("Save?"));
@@ -80,6 +82,7 @@ class SilentPrompts : public UserPrompts {
         deviceLists.append(names);
         return deviceChoice;
     }
+    void openDocument(const QString& path) override { openedDocuments.append(path); }
 
     QStringList messages;
     QStringList captions;
@@ -94,6 +97,7 @@ class SilentPrompts : public UserPrompts {
     QString commentAnswer;  // typed over the preset when not null
     bool commentOk = true;
     QList<QStringList> deviceLists;  // the names each device choice offered
+    QStringList openedDocuments;
     int deviceChoice = -1;
 };
 

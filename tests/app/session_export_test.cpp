@@ -87,6 +87,7 @@ TEST_F(SessionExport, NameAndFilterChooseTheFile) {
         const QByteArray bytes = test::readAll(path(c.written));
         EXPECT_EQ(bytes.startsWith("PK"), c.workbook) << c.chosen.toStdString();
         EXPECT_FALSE(bytes.isEmpty()) << c.chosen.toStdString();
+        EXPECT_EQ(s.view.status[kFilePanel], QDir::toNativeSeparators(path(c.written)));
         QFile::remove(path(c.written));
     }
     EXPECT_TRUE(prompts.questions.isEmpty());

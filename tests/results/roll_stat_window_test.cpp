@@ -78,7 +78,21 @@ TEST(RollStatWindow, ChartsTheFileOfTheChosenRoll) {
     EXPECT_TRUE(shown[0].endsWith("ROLLRep/QUALIPROF_R7-12_20240201_101010.pdf"));
     w.RollHChartClickSeries(0, 0);  // no report for that line
     EXPECT_EQ(shown.size(), 1);
-    EXPECT_FALSE(w.CreateReportbtn->isEnabled());
+
+    // The report button hands what the window shows to the report writer.
+    ASSERT_TRUE(w.CreateReportbtn->isEnabled());
+    TRollStatisticsReport report;
+    QString reportId;
+    w.createReport = [&](const TRollStatisticsReport& r, const QString& id) {
+        report = r;
+        reportId = id;
+    };
+    w.CreateReportbtn->click();
+    EXPECT_EQ(reportId, "R7");
+    EXPECT_TRUE(report.rollLine.endsWith(" R7-12")) << report.rollLine.toStdString();
+    EXPECT_EQ(report.data.height.size(), w.chartData().height.size());
+    EXPECT_EQ(report.heightVisible.size(), w.chartData().height.size());
+    EXPECT_FALSE(report.typePicture.isNull());
 }
 
 }  // namespace

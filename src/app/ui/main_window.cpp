@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/brands.h"
 #include "app/pending_modes.h"
 #include "app/report_logo.h"
 #include "app/ui/image_view.h"
@@ -52,26 +53,7 @@ QPixmap lampPixmap(bool lit) {
 }
 
 QPixmap logoPixmap(const QString& product) {
-    QFont f;
-    f.setBold(true);
-    f.setPixelSize(20);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    const int w = QFontMetrics(f).horizontalAdvance(product) + 36;
-    QPixmap pm(w, 36);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The line of light over a profile, the instrument's principle.
-    QPainterPath path;
-    path.moveTo(2, 26);
-    path.cubicTo(8, 26, 9, 10, 14, 10);
-    path.cubicTo(19, 10, 20, 26, 26, 26);
-    p.setPen(QPen(QColor(0, 170, 190), 3));
-    p.drawPath(path);
-    p.setFont(f);
-    p.setPen(QColor(30, 60, 90));
-    p.drawText(QRect(32, 0, w - 32, 36), Qt::AlignVCenter | Qt::AlignLeft, product);
-    return pm;
+    return QPixmap::fromImage(BrandMark(product));
 }
 
 }  // namespace
@@ -93,6 +75,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(CloseTimer, &QTimer::timeout, this, &TFrmMain::CloseTimerTimer);
 
     connectSession();
+    connectReports();
     buildSettingsDialog();
     buildReferenceWindow();
     buildAuxWindows();
@@ -146,13 +129,7 @@ void TFrmMain::buildSettingsDialog() {
 }
 
 QImage TFrmMain::brandLogoImage() const {
-    // The brand's logo on white in the report logo's box.
-    QImage img(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
-    img.fill(Qt::white);
-    const QPixmap pm = logoPixmap(session_.ProductName);
-    QPainter p(&img);
-    p.drawPixmap((kLogoWidth - pm.width()) / 2, (kLogoHeight - pm.height()) / 2, pm);
-    return img;
+    return BrandLogo(session_.ProductName);
 }
 
 void TFrmMain::buildMenus() {

@@ -33,6 +33,8 @@ class QToolButton;
 
 namespace qp {
 
+class ReportViewer;
+
 class GridTableWidget;
 class ImageView;
 class QtPrompts;
@@ -113,6 +115,7 @@ class TFrmMain : public QMainWindow {
     QWidget* CreasePage = nullptr;
     QWidget* ROLLtab = nullptr;
     QWidget* PDF = nullptr;
+    ReportViewer* PDFViewer = nullptr;  // the report on "PDF-REPORT"
     QLabel* ResImg = nullptr;
     QLabel* WBELabel = nullptr;
     // The statistics grids show the session's engine tables (main_window_stats.cpp).
@@ -175,6 +178,7 @@ class TFrmMain : public QMainWindow {
         QPushButton* add = nullptr;  // the switch "+"
         QPushButton* fresh = nullptr;
         QPushButton* del = nullptr;
+        QPushButton* pdf = nullptr;   // the page's report
         QPushButton* save = nullptr;  // the export (none on the roll page)
         QLabel* count = nullptr;
     };
@@ -248,6 +252,9 @@ class TFrmMain : public QMainWindow {
     void connectImageView();
     void syncStatistics();
     void connectSession();
+    // The report buttons and the report page (main_window_reports.cpp).
+    void connectReports();
+    void ReportbtnClick(ResultPage page);
     // main_window_flute.cpp: the reference window and the flute page's lists, fields and grid.
     void buildReferenceWindow();
     void syncFlute();

@@ -22,6 +22,7 @@
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
+#include "reports/ui/report_viewer.h"
 #include "results/result_labels.h"
 #include "results/ui/grid_table_widget.h"
 #include "results/units.h"
@@ -252,14 +253,13 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
             s.fresh = btn;
         } else if (b.hint == 8) {
             s.del = btn;
+        } else if (b.hint == 9) {
+            s.pdf = btn;
         } else if (b.hint == 10) {
             btn->setObjectName(page == ResultPage::Washboarding ? "SaveWBEbtn"
                                : page == ResultPage::SingleFace ? "SaveSingleFaced"
                                                                 : "SaveCreaseData");
             s.save = btn;
-        } else {
-            // The PDF report comes with its own module.
-            btn->setEnabled(false);
         }
         statButtons.append({b.hint, btn});
         l->addWidget(btn);
@@ -430,12 +430,9 @@ QWidget* TFrmMain::buildRollPage() {
 QWidget* TFrmMain::buildReportPage() {
     auto* page = new QWidget(this);
     auto* l = new QVBoxLayout(page);
-    auto* none = new QLabel(tr("No report has been created in this session.\n"
-                               "The PDF report of a page is shown here once it is printed."),
-                            page);
-    none->setAlignment(Qt::AlignCenter);
-    none->setEnabled(false);
-    l->addWidget(none);
+    l->setContentsMargins(2, 2, 2, 2);
+    PDFViewer = new ReportViewer(page);
+    l->addWidget(PDFViewer);
     return page;
 }
 

@@ -3,6 +3,7 @@
 // session holds it.
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -147,6 +148,9 @@ void TFrmMain::buildRollWindows() {
     RollStatFrm->reportsDir = [this] { return session_.ReportsDirname; };
     RollStatFrm->unitFormat = [this] { return session_.unitFormat(); };
     RollStatFrm->showReport = [this](const QString& path) { showPdfModally(RollStatFrm, path); };
+    RollStatFrm->createReport = [this](const TRollStatisticsReport& content, const QString& id) {
+        session_.CreateRollStatisticsReport(content, id, QDateTime::currentDateTime());
+    };
     connect(&session_, &MeasurementSession::viewChanged, this, &TFrmMain::syncRoll);
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::syncRoll);
     connect(&session_, &MeasurementSession::statisticsChanged, this, &TFrmMain::syncRoll);

@@ -1,5 +1,8 @@
 #include "app/ui/qt_prompts.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -85,6 +88,10 @@ bool QtPrompts::comment(QString& text) {
     if (FrmComment->exec() != QDialog::Accepted) return false;
     text = FrmComment->Edit1->text();
     return true;
+}
+
+void QtPrompts::openDocument(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool QtPrompts::overwriteQuestion(const QString& text) {

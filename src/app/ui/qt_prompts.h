@@ -21,6 +21,7 @@ class QtPrompts : public UserPrompts {
     QString saveFileName(const FileDialogOptions& options) override;
     QString saveFileNameAndFilter(const FileDialogOptions& options, int* chosenFilter) override;
     bool comment(QString& text) override;
+    void openDocument(const QString& path) override;
     bool overwriteQuestion(const QString& text) override;
     int chooseDevice(const QStringList& names, const QString& caption) override;
 

@@ -52,7 +52,7 @@ QCheckBox* addCheck(QLayout* layout, const QString& text, const QString& name) {
 }  // namespace
 
 TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), s_(settings), prompts_(&prompts) {
+    : QDialog(parent), LogoBmp(settings.LogoBmp), s_(settings), prompts_(&prompts) {
     setObjectName("FrmSettings");
     setWindowTitle("Settings");
     LogoBmp = QImage(kLogoWidth, kLogoHeight, QImage::Format_BGR888);
@@ -132,6 +132,9 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     reportText_ = new QPlainTextEdit;
     reportText_->setObjectName("ReportText");
     reportText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Reports print the text as it stands in the box.
+    connect(reportText_, &QPlainTextEdit::textChanged, this,
+            [this] { s_.ReportText = reportText(); });
     auto* exportBox = new QGroupBox("Export Data Format ");
     auto* exportLayout = new QHBoxLayout(exportBox);
     auto* sepBox = new QGroupBox("Decimal Separator");
@@ -189,6 +192,7 @@ QStringList TFrmSettings::reportText() const {
 }
 
 void TFrmSettings::setReportText(const QStringList& lines) {
+    s_.ReportText = lines;
     reportText_->setPlainText(lines.join(u'\n'));
 }
 
@@ -199,11 +203,9 @@ void TFrmSettings::setReportLogo(const QImage& logo) {
 }
 
 void TFrmSettings::LoadReportFiles(const QImage& brandLogo) {
-    const QImage stored = LoadReportLogo(s_.HomeDir);
-    setReportLogo(stored.isNull() ? brandLogo : stored);
-    bool exists = false;
-    const QStringList lines = LoadReportText(s_.HomeDir, &exists);
-    if (exists) setReportText(lines);
+    qp::LoadReportFiles(s_, brandLogo);
+    showLogo();
+    setReportText(s_.ReportText);
 }
 
 void TFrmSettings::showLogo() {

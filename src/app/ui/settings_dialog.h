@@ -37,8 +37,9 @@ class TFrmSettings : public QDialog {
     // The folder whose ".txt" files the language page lists.
     QString languageFolder;
 
-    // The report logo (24-bit, 200 x 78 until a logo is chosen) and the report text.
-    QImage LogoBmp;
+    // The report logo (24-bit, 200 x 78 until a logo is chosen; the main window's settings hold
+    // it) and the report text.
+    QImage& LogoBmp;
     QStringList reportText() const;
     void setReportText(const QStringList& lines);
     void setReportLogo(const QImage& logo);

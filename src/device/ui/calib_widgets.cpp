@@ -126,19 +126,6 @@ void CheckChart::setPoints(const QList<QPointF>& first, const QList<QPointF>& se
     fitAxis(y_, yr_, first + second, false);
 }
 
-ReportViewer::ReportViewer(QWidget* parent) : QPdfView(parent) {
-    setDocument(&doc_);
-    setPageMode(QPdfView::PageMode::MultiPage);
-    setZoomMode(QPdfView::ZoomMode::FitToWidth);
-}
-
-void ReportViewer::showFile(const QString& path) {
-    if (path == file_) return;
-    file_ = path;
-    doc_.close();
-    if (!path.isEmpty()) doc_.load(path);
-}
-
 void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(int, int)>& cell) {
     t->setColumnCount(cols);
     t->setRowCount(rows);

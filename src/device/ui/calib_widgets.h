@@ -15,6 +15,7 @@
 #include <QValueAxis>
 
 #include "device/calibration_procedure.h"
+#include "reports/ui/report_viewer.h"
 
 namespace qp {
 
@@ -70,19 +71,6 @@ class CheckChart : public QChartView {
     QValueAxis* x2_;
     QValueAxis* y_;
     Range xr_, x2r_, yr_;
-};
-
-// The embedded viewer of a report file; an empty path clears it.
-class ReportViewer : public QPdfView {
-    Q_OBJECT
-  public:
-    explicit ReportViewer(QWidget* parent = nullptr);
-    void showFile(const QString& path);
-    QString file() const { return file_; }
-
-  private:
-    QPdfDocument doc_;
-    QString file_;
 };
 
 // Shows the texts of a check grid (read only but for the rows the user may type in).

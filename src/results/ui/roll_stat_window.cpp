@@ -109,10 +109,7 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
     auto* buttons = new QHBoxLayout();
     CreateReportbtn = new QPushButton(tr("Report"), this);
     CreateReportbtn->setObjectName("CreateReportbtn");
-    CreateReportbtn->setEnabled(false);
-    CreateReportbtn->setToolTip(
-        tr("The PDF report of the roll statistics is not available in this "
-           "version."));
+    CreateReportbtn->setToolTip(tr("PDF report of the roll statistics shown"));
     exitbtn = new QPushButton(tr("Close"), this);
     exitbtn->setObjectName("exitbtn");
     buttons->addWidget(CreateReportbtn);
@@ -318,9 +315,34 @@ void TRollStatFrm::RollHChartClickSeries(int series, int index) {
     if (!report.isEmpty() && QFileInfo(report).isFile() && showReport) showReport(report);
 }
 
+TRollStatisticsReport TRollStatFrm::reportContent() const {
+    TRollStatisticsReport r;
+    const QString part = selectedRollPart();
+    r.rollLine = RollListLabel->text() + QLatin1Char(' ') +
+                 (part.isEmpty() ? RollList->currentText() : part);
+    r.fluteName = FlutenameLabel->text() + QLatin1Char(' ') + RollFlutename->text();
+    r.fluteHeight = FluteHLabel->text() + QLatin1Char(' ') + RollFH->text();
+    r.flutePitch = FlutePitchLabel->text() + QLatin1Char(' ') + RollFP->text();
+    r.typePicture = MTypeImg->pixmap().toImage();
+    r.data = data_;
+    // The legend's check boxes: what is switched off is not printed.
+    auto visibility = [](QChartView* view, std::vector<bool>& out) {
+        for (QAbstractSeries* s : view->chart()->series())
+            if (qobject_cast<QLineSeries*>(s)) out.push_back(s->isVisible());
+    };
+    visibility(RollHChart, r.heightVisible);
+    visibility(RollPChart, r.pitchVisible);
+    r.heightTitle = RollHChart->chart()->title();
+    r.pitchTitle = RollPChart->chart()->title();
+    if (RollHChart->width() >= 50 && RollHChart->height() >= 50) r.chartSize = RollHChart->size();
+    return r;
+}
+
 void TRollStatFrm::CreateReportbtnClick() {
-    // The roll statistics report is written by the reports module; the button stays disabled
-    // until it is there.
+    // Only for a roll type chosen in the window.
+    if (RollList->currentIndex() < 0 || !types_.FindMType(RollList->currentText()) || !createReport)
+        return;
+    createReport(reportContent(), types_.selected()->ID);
 }
 
 }  // namespace qp

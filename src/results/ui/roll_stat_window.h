@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "references/roll_types.h"
+#include "reports/roll_statistics_report.h"
 #include "results/roll_statistics.h"
 #include "results/units.h"
 
@@ -36,6 +37,11 @@ class TRollStatFrm : public QDialog {
     std::function<TUnitFormat()> unitFormat;
     // Shows a report file modally (the help window's viewer).
     std::function<void(const QString&)> showReport;
+    // Writes the roll statistics report of the selected roll type (ID) from the window's
+    // contents; unset, the report button stays disabled.
+    std::function<void(const TRollStatisticsReport&, const QString& id)> createReport;
+    // The report's contents: roll, flute, picture and charts as the window shows them.
+    TRollStatisticsReport reportContent() const;
 
     // The roll list: the entries of the main window's roll list ("NONE" included), sorted.
     void setRollList(const QStringList& entries);

@@ -1,0 +1,25 @@
+#include "app/report_target.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qp {
+
+QString ReportTarget(const TMainSettings& s, const QString& chosenFile, TReportKind kind,
+                     const TReportNameParts& parts, const QString& stamp, QString* error) {
+    if (chosenFile.isEmpty()) {
+        if (!EnsureReportFolder(ReportFolder(kind, s.ReportsDirname, s.HomeDir), error))
+            return QString();
+        return ReportFilePath(kind, s.ReportsDirname, s.HomeDir, parts, stamp);
+    }
+    const QString path = QFileInfo(chosenFile).absoluteFilePath();
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        if (error)
+            *error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")
+                         .arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
+    return path;
+}
+
+}  // namespace qp

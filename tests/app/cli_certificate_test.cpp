@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "test_paths.h"
+#include "test_support.h"
+
+namespace qp {
+namespace {
+
+struct CertRun {
+    int exitCode = -1;
+    QJsonObject line;
+    QString err;
+};
+
+CertRun certificate(const QStringList& args, const QString& dir) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(binaryPath("/qualiprof-cli"), QStringList{"certificate"} + args);
+    p.waitForFinished(test::kOuterLimitMs);
+    return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) {
+    QTemporaryDir dir;
+    CertRun r = certificate({"--time", "2024-03-05T07:08:09"}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.line["error"].toString(), "Calibration out of Tolerance or incomplete!");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("CALReports")));
+
+    QImage pic(160, 80, QImage::Format_RGB32);
+    pic.fill(Qt::gray);
+    ASSERT_TRUE(pic.save(dir.filePath("bright.png")));
+    QJsonObject result{
+        {"texts", QJsonObject{{"BHeight", "0.801"}, {"CalHEdit", "0.800"}, {"BDepth1", 7}}},
+        {"shapes",
+         QJsonObject{{"BRTolShape", "green"}, {"DimShape", "green"}, {"DepthShape", "green"}}},
+        {"grids", QJsonObject{{"VeryGridNeg", QJsonArray{QJsonArray{"0.100", "0.101"}}}}},
+        {"pictures", QJsonObject{{"brightness", "bright.png"}, {"bead", "missing.png"}}},
+    };
+    test::writeAll(dir.filePath("run.json"), QJsonDocument(result).toJson());
+    r = certificate({"--time", "2024-03-05T07:08:09", "--result", "run.json", "--layout"},
+                    dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.line["report"].toString(), "certificate");
+    EXPECT_TRUE(r.line["kind"].isNull());
+    EXPECT_TRUE(QRegularExpression("/CALReports/[0-9]+_QUALIPROF_20240305_070809\\.pdf$")
+                    .match(r.line["file"].toString())
+                    .hasMatch())
+        << r.line["file"].toString().toStdString();
+    EXPECT_TRUE(test::readAll(r.line["file"].toString()).startsWith("%PDF"));
+    EXPECT_EQ(r.line["content"].toObject()["BHeight"].toString(), "0.801");
+    EXPECT_EQ(r.line["date_text"].toString(), "05.03.2024-07:08:09");
+    QStringList texts;
+    int pictures = 0;
+    for (const QJsonValue& v : r.line["elements"].toArray()) {
+        texts << v.toObject()["text"].toString();
+        if (v.toObject()["picture"].toString() == "brightness") ++pictures;
+    }
+    EXPECT_TRUE(texts.contains("0.801"));
+    EXPECT_TRUE(texts.contains("0.800 \u00b10.008"));
+    EXPECT_TRUE(texts.contains("0.101"));
+    EXPECT_EQ(pictures, 1);
+    // The missing picture leaves an empty frame and a warning.
+    EXPECT_TRUE(r.line["warnings"].toArray().toVariantList().size() >= 1);
+}
+
+TEST(CliCertificate, VerificationReportsAndBadInput) {
+    QTemporaryDir dir;
+    CertRun r =
+        certificate({"--kind", "verification", "--time", "2024-03-05T07:08:09"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.line["file"].toString().contains("/CALReports/V"));
+    EXPECT_EQ(r.line["kind"].toInt(), 5);
+    r = certificate({"--kind", "scale", "--time", "2024-03-05T07:08:09"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.line["file"].toString().contains("/CALReports/VS"));
+    EXPECT_EQ(r.line["kind"].toInt(), 6);
+
+    test::writeAll(dir.filePath("bad.json"), "not json");
+    r = certificate({"--result", "bad.json", "--incomplete"}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.line.contains("error"));
+    EXPECT_EQ(certificate({"--kind", "other"}, dir.path()).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace qp

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "../fake_camera.h"
+#include "../washboard_scan.h"
+#include "app/ui/main_window.h"
+#include "core/sample_image.h"
+#include "reports/ui/report_viewer.h"
+#include "test_support.h"
+
+namespace qp {
+namespace {
+
+class MainWindowReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        old = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        w = std::make_unique<TFrmMain>();
+        w->session().setCamera(std::make_unique<testing::FakeCamera>());
+        w->setPrompts(&prompts);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
+    }
+    void TearDown() override {
+        w.reset();
+        QDir::setCurrent(old);
+    }
+
+    QTemporaryDir home;
+    QString old;
+    std::unique_ptr<TFrmMain> w;
+    SilentPrompts prompts;
+};
+
+TEST_F(MainWindowReport, WashboardReportButtonShowsTheReportOnItsPage) {
+    const QString file = home.filePath("wb.QPI");
+    ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 8), file));
+    prompts.openNames = {file};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    ASSERT_TRUE(w->Washboardbtn->isChecked());
+
+    QPushButton* report = w->statRows[size_t(ResultPage::Washboarding)].pdf;
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isEnabled());
+    prompts.commentAnswer = "Line 3";
+    QTest::mouseClick(report, Qt::LeftButton);
+
+    EXPECT_EQ(prompts.comments.size(), 1);
+    EXPECT_EQ(w->ResultPages->currentWidget(), w->PDF);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->PDFViewer->pageCount() == 1; }, test::kOuterLimitMs));
+    const QString shown = w->PDFViewer->file();
+    EXPECT_TRUE(shown.startsWith(home.filePath("WBERep/QUALIPROF_WBE_Line 3__")))
+        << shown.toStdString();
+    // The viewer holds the report in memory: the file can be replaced at once.
+    EXPECT_TRUE(QFile::remove(shown));
+
+    // A report that cannot be written leaves the viewer cleared.
+    QDir(home.filePath("WBERep")).removeRecursively();
+    test::writeAll(home.filePath("WBERep"), "in the way");
+    w->ResultPages->setCurrentWidget(w->Washboarding);
+    QTest::mouseClick(report, Qt::LeftButton);
+    EXPECT_TRUE(w->PDFViewer->file().isEmpty());
+    EXPECT_EQ(w->PDFViewer->pageCount(), 0);
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.messages.last().contains("WBERep"));
+}
+
+}  // namespace
+}  // namespace qp
