@@ -16,8 +16,9 @@ shift 2
 [ -f "fuzz/$target.cpp" ] || { echo "fuzz.sh: no target fuzz/$target.cpp" >&2; exit 2; }
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-2}" --target "$target"
-work=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+# Absolute paths: a target may change its working folder (the sample image one does).
+work=$PWD/build-fuzz/corpus/$target findings=$PWD/build-fuzz/findings/$target
 mkdir -p "$work" "$findings"
 export QT_QPA_PLATFORM=offscreen
 exec nice -n 19 "build-fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$findings/" \
-  -print_final_stats=1 -rss_limit_mb=4096 -timeout=60 "$@" "$work" "fuzz/corpus/$target"
+  -print_final_stats=1 -rss_limit_mb=4096 -timeout=60 "$@" "$work" "$PWD/fuzz/corpus/$target"

@@ -237,6 +237,10 @@ QStringList CreaseStandards::ids() const {
     return out;
 }
 
+std::optional<TCreaseStandard> CreaseStandards::find(const QString& id) {
+    return Locate(id) ? current() : std::nullopt;
+}
+
 bool CreaseStandards::Locate(const QString& id) {
     if (!open_) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));

@@ -68,6 +68,8 @@ class CreaseStandards {
     QStringList ids() const;
     // Moves to the first record with this "Standard ID"; false (current unchanged) if none.
     bool Locate(const QString& id);
+    // Locate, then that record; empty when there is none or a damaged file does not give it.
+    std::optional<TCreaseStandard> find(const QString& id);
 
     // Appends a record and makes it current.
     bool append(const TCreaseStandard& s);

@@ -49,7 +49,8 @@ void judge(const MeasurementSession& s, const QString& id, MeasureRecord& r) {
                            .arg(s.crease.standards.path()));
         return;
     }
-    if (!db.Locate(id)) {
+    const std::optional<TCreaseStandard> standard = db.find(id);
+    if (!standard) {
         r.set("error", QStringLiteral("no crease standard \"%1\" in the database").arg(id));
         return;
     }
@@ -57,7 +58,7 @@ void judge(const MeasurementSession& s, const QString& id, MeasureRecord& r) {
     const TRillox& g = s.GRillox;
     const TCreaseRowColours c = JudgeCrease(
         CreaseInMm(s.unitFormat(), {g.height, g.beadwidth, g.beadwidth2, g.symmetry, g.Cavity}),
-        *db.current(), checks);
+        *standard, checks);
     static const char* const names[] = {"", "height", "width", "width2", "symmetry", "cavity"};
     QJsonObject t;
     for (int row = 1; row <= kCreaseRows; ++row)
