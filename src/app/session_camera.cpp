@@ -52,8 +52,13 @@ void SessionCamera::offerCalibrationTargets() {
         n["calib-bead"] = {{"height", mm(readInt(ini, keys::TH) / 1000.0)},
                            {"width", mm(readInt(ini, keys::TW) / 1000.0)}};
         n["verify-groove"] = {{"depth", mm(readInt(ini, keys::TD) / 1000.0)}};
-        n["verify-step"] = {{"step", "1"},
-                            {"height", mm(readInt(ini, keys::scaleHeight(1)) / 1000.0)}};
+        // Every step at its height on the scale, so a step chosen in the panel has its own.
+        QStringList heights;
+        for (int k = 1; k <= 7; ++k) {
+            const int um = readInt(ini, keys::scaleHeight(k));
+            heights << mm(um > 0 ? um / 1000.0 : 0.1 * k);
+        }
+        n["verify-step"] = {{"step", "1"}, {"height", ""}, {"heights", heights.join(',')}};
         first = s_.calibactive == 2 ? "verify-groove" : "verify-step";
     }
     sim_.offerTargets(n, first);

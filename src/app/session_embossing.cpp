@@ -2,7 +2,6 @@
 // a drag on the image.
 
 #include "app/session.h"
-#include "core/profile.h"
 #include "modes/embossing.h"
 #include "modes/profile_overlay.h"
 
@@ -20,17 +19,14 @@ void MeasurementSession::EmbossingDrag(TPoint press, TPoint release) {
 }
 
 QString MeasurementSession::EmbossingLabelText(const TRilloxMess& rec) const {
-    // Half a pixel is added so that a click without moving shows the resolution of a drag.
-    return unitFormat().StrUnitsMM(GetHeight(ImgCalibration, rec.h + 0.5)).trimmed();
+    return EmbossingHeightText(rec, ImgCalibration, unitFormat());
 }
 
 void MeasurementSession::DrawCapturedResult() {
     AnalyseImg = dbmp.copy();
-    if (!CapActCR->cleared) {
-        DrawProfileOverlay(AnalyseImg, CapActCR->aLine, 1);
-        if (capcreasetype == CR_EMBOSSING)
-            DrawEmbossingLabel(AnalyseImg, *CapActCR, 1, EmbossingLabelText(*CapActCR));
-    }
+    if (!CapActCR->cleared)
+        DrawCreaseAnalysisResult(AnalyseImg, CapActCR, capcreasetype, DebugOn, false, false, 1,
+                                 ImgCalibration, unitFormat());
     emit imageChanged();
 }
 

@@ -179,7 +179,8 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             emit analysisShown();
             return LoadResult::Loaded;
     }
-    showAnalysisImage();
+    // The flute analysis shows its own picture with the profile drawn over it.
+    if (m != CR_FLUTE) showAnalysisImage();
     if (const QString pending = PendingModeText(creasetype); !pending.isEmpty())
         setNoResult(pending);
     setStatus(kFilePanel, QDir::toNativeSeparators(fileName));

@@ -13,6 +13,7 @@
 #include "core/profile.h"
 #include "core/settings_keys.h"
 #include "modes/flute.h"
+#include "modes/profile_overlay.h"
 #include "results/result_labels.h"
 #include "results/statistics.h"
 
@@ -52,7 +53,9 @@ void MeasurementSession::AnalyzeSingleFaced() {
         GetSingleFaced(dbmp, FluteRect(dbmp), filter, 160, 0, ImgCalibration.angle, *ActCR);
 
     showAnalysisImage();
-    DrawFluteOverlay(AnalyseImg, *CapActCR, DebugOn);
+    if (found)
+        DrawCreaseAnalysisResult(AnalyseImg, CapActCR, CR_FLUTE, DebugOn, false, false, 1,
+                                 ImgCalibration, unitFormat());
     ShowFluteResult(*CapActCR, true);
     // The statistics series takes only a flute that was found.
     if (found && stats.SFStatActive) SFAddStatistik();

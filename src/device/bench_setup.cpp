@@ -173,15 +173,18 @@ std::vector<BenchMode> buildModes() {
           num("depth", "", "mm", 0.005, 3, "groove depth (default: that of the groove)"),
           num("width", "5.5", "mm", 0.5, 8, "groove width at the surface"), flank,
           offsetParam("groove centre from the frame centre"), tiltParam()}});
-    m.push_back({"verify-step",
-                 "verification scale: one step of the step target",
-                 CR_BEAD,
-                 true,
-                 SampleColour::White,
-                 {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
-                  num("height", "", "mm", 0.01, 3, "step height (default: that of the step)"),
-                  num("width", "5.5", "mm", 0.5, 8, "step width between its feet"), flank,
-                  offsetParam("step centre from the frame centre"), tiltParam()}});
+    m.push_back(
+        {"verify-step",
+         "verification scale: one step of the step target",
+         CR_BEAD,
+         true,
+         SampleColour::White,
+         {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
+          num("height", "", "mm", 0.01, 3, "step height (default: that of the step in --heights)"),
+          numList("heights", "0.1,0.2,0.3,0.4,0.5,0.6,0.7", "mm", 0.01, 3,
+                  "the scale's seven step heights H1..H7"),
+          num("width", "5.5", "mm", 0.5, 8, "step width between its feet"), flank,
+          offsetParam("step centre from the frame centre"), tiltParam()}});
     m.push_back({"verify-groove",
                  "verification: groove of the target",
                  CR_BEAD,
@@ -585,8 +588,12 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
                 t.heightMm = -r.number("depth", depths[std::clamp<long long>(g, 1, 3) - 1]);
                 r.effective["depth"] = QString::number(-t.heightMm);
             } else if (mode->name == "verify-step") {
-                const long long k = r.integerValue("step");
-                t.heightMm = r.number("height", 0.1 * double(std::clamp<long long>(k, 1, 7)));
+                const long long k = std::clamp<long long>(r.integerValue("step"), 1, 7);
+                // A step chosen without its own height takes its height on the scale.
+                const std::vector<double> heights = r.list("heights");
+                const double nominal =
+                    size_t(k) <= heights.size() ? heights[size_t(k - 1)] : 0.1 * double(k);
+                t.heightMm = r.number("height", nominal);
                 r.effective["height"] = QString::number(t.heightMm);
             } else {
                 t.heightMm = -r.number("depth");

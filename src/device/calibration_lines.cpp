@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
+#include "modes/profile_overlay.h"
 
 namespace qp {
 namespace {
@@ -169,16 +170,6 @@ bool GetLineCAL(const QImage& abmp, TRilloxMess& aCrease) {
     return true;
 }
 
-void DrawCalibrationProfile(QImage& canvas, const TRilloxMess& aCrease) {
-    if (canvas.isNull()) return;
-    const int W = std::min(canvas.width(), kFeatureLineSize);
-    for (int x = 1; x < W; ++x) {
-        const std::int32_t a = aCrease.aLine[size_t(x - 1)], b = aCrease.aLine[size_t(x)];
-        if (a > 0 && b > 0)
-            DrawAntialisedLine(canvas, x - 1, a / 10.0, x, b / 10.0, colors::clTeal);
-    }
-}
-
 TCalibCapture AnalyseCalibrationCapture(QImage& dbmp, QImage& ibmp, TRilloxMess& aCrease) {
     TCalibCapture r;
     ClearRilloxMess(aCrease);
@@ -197,7 +188,7 @@ TCalibCapture AnalyseCalibrationCapture(QImage& dbmp, QImage& ibmp, TRilloxMess&
     const bool lines = GetLineCAL(ibmp, aCrease);
     r.analysis = ibmp.copy();
     if (!lines) return r;
-    DrawCalibrationProfile(r.analysis, aCrease);
+    DrawCreaseAnalysisResult(r.analysis, &aCrease, CR_BEAD, false, false, false, 1, {}, {});
 
     const long double lm = aCrease.lm, lc = aCrease.lc, rm = aCrease.rm, rc = aCrease.rc;
     const int W = dbmp.width(), H = dbmp.height();

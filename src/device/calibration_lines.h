@@ -36,7 +36,4 @@ struct TCalibCapture {
 // both lines. `drawProfile` draws the measured profile onto the analysis picture.
 TCalibCapture AnalyseCalibrationCapture(QImage& dbmp, QImage& ibmp, TRilloxMess& aCrease);
 
-// The profile of aCrease (teal) over its picture.
-void DrawCalibrationProfile(QImage& canvas, const TRilloxMess& aCrease);
-
 }  // namespace qp

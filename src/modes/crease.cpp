@@ -42,6 +42,14 @@ double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t t
                          std::int32_t length, std::int32_t ch, double a,
                          const SegmentArray& segment, LongLineArray& aLine, long double& m,
                          long double& c) {
+    return GetLongLineCreaseWithView(abmp, filter, top, length, ch, a, segment, aLine, m, c,
+                                     nullptr);
+}
+
+double GetLongLineCreaseWithView(const QImage& abmp, std::int32_t filter, std::int32_t top,
+                                 std::int32_t length, std::int32_t ch, double a,
+                                 const SegmentArray& segment, LongLineArray& aLine, long double& m,
+                                 long double& c, QImage* scanView) {
     const std::int32_t L = ClampScanLength(abmp, length);
     ExtractTwoPass(abmp, top, L, ch, a, segment, aLine, {11, 2, L - 3, 2}, {4, 5, L - 5, 10});
     m = c = 0;
@@ -72,6 +80,7 @@ double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t t
     FFT1D(0, 13, re, im);
     for (int x = 0; x < L; ++x)
         aLine[size_t(x)] = roundEven32(2.0L * re[size_t(kFftOffset + x)] - mean);
+    if (scanView) DrawScanView(*scanView, aLine, L, filter, m, c);
 
     // Base line: refitted to the columns within 20 pixels of it. The first selection takes the
     // line of the transform's padding as it stands.
@@ -92,6 +101,41 @@ double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t t
         regression(m, c, xs, ys, std::int32_t(xs.size()));
     }
     return double(c / 10);
+}
+
+namespace {
+ScanViewSink& sinkSlot() {
+    static ScanViewSink sink;
+    return sink;
+}
+}  // namespace
+
+void SetScanViewSink(ScanViewSink sink) {
+    sinkSlot() = std::move(sink);
+}
+
+const ScanViewSink& scanViewSink() {
+    return sinkSlot();
+}
+
+void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
+                  std::int32_t filter, long double m, long double c) {
+    view = QImage(kScanViewWidth, kScanViewHeight, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    QPainter g(&view);
+    g.setPen(Qt::black);
+    g.drawText(8, 18, QStringLiteral("FILTER: %1").arg(filter));
+    const std::int32_t n = std::clamp(length, 0, std::min(kMaxScanLength, kScanViewWidth));
+    auto row = [&](int x) {
+        return 360.0 + double((aLine[size_t(x)] - (m * (x + kFftOffset) + c)) / 10);
+    };
+    // The joins first, so every column's own point stays red.
+    g.setPen(colorFromBGR(kGreen));
+    for (int x = 1; x < n; ++x)
+        g.drawLine(QPointF(x - 1, row(x - 1)), QPointF(x, row(x)));
+    g.setPen(colorFromBGR(colors::clRed));
+    for (int x = 0; x < n; ++x)
+        g.drawPoint(QPointF(x, row(x)));
 }
 
 bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, long double c,
@@ -336,63 +380,6 @@ void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& r, std::int32_t length, 
         const QPointF q = place({LD(x), (x * m + c) / 10});
         DrawAntialisedLine(dbmp, q.x(), 0, q.x(), kScanHeight, colors::clRed);
     }
-}
-
-void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREASETYPE CRType,
-                              bool all, bool Rule, bool Tools, double Zoom,
-                              const TImgCalibration& cal, const TUnitFormat& units) {
-    if (!aCrease || aCanvas.isNull()) return;
-    const TRilloxMess& r = *aCrease;
-    const FeatureLine& a = r.aLine;
-    auto at = [&](long double i) {
-        const long long k = roundEven(i);
-        return (k >= 0 && k < kFeatureLineSize) ? a[size_t(k)] : 0;
-    };
-    if (Zoom > 0) {
-        const long long n = roundEven(Zoom * 1270);
-        for (int offset = 0; offset <= 1; ++offset) {
-            for (long long i = 0; i <= n; ++i) {
-                const std::int32_t v0 = at(i / static_cast<long double>(Zoom));
-                const std::int32_t v1 = at((i + 1) / static_cast<long double>(Zoom));
-                if (v0 > 0 && v1 > 0)
-                    DrawAntialisedLine(aCanvas, double(i), Zoom * v0 / 10 + offset, double(i + 1),
-                                       Zoom * v1 / 10 + offset, colors::clTeal);
-            }
-        }
-    }
-    QPainter g(&aCanvas);
-    if (CRType == CR_EMBOSSING) {
-        QFont f = g.font();
-        f.setPointSize(14);
-        f.setBold(true);
-        g.setFont(f);
-        g.setPen(colorFromBGR(colors::clRed));
-        const QString text = units.StrUnitsMM(GetHeight(cal, r.h + 0.5));
-        const QPointF centre(double(roundEven(Zoom * r.spunkt)),
-                             double(roundEven(Zoom * (r.lc + r.rc) / 20)));
-        const QRectF box(centre.x() - 200, centre.y() - 20, 400, 40);
-        g.drawText(box, Qt::AlignCenter, text);
-    }
-    if (!all) return;
-    auto pt = [](long double x, long double y) { return QPointF(double(x), double(y)); };
-    g.setPen(QPen(colorFromBGR(colors::clRed), 1));
-    g.drawLine(pt(r.lpos / 2, roundEven(r.lpos * r.lm / 2 + r.lc) / 10),
-               pt(r.lpos, roundEven(r.lpos * r.lm + r.lc) / 10));
-    g.drawLine(pt(r.lpos, roundEven(r.lpos * r.lm + r.lc) / 10), pt(r.lpos, 0));
-    g.drawLine(pt(r.rpos, 0), pt(r.rpos, roundEven(r.rpos * r.rm + r.rc) / 10));
-    g.drawLine(pt(r.rpos, roundEven(r.rpos * r.rm + r.rc) / 10),
-               pt((r.rpos + 1280) / 2, roundEven((r.rpos + 1280) * r.rm / 2 + r.rc) / 10));
-    g.setPen(QPen(colorFromBGR(colors::clYellow), 1));
-    QPointF last(0, 160);
-    for (int j = 0; j <= 1280; ++j) {
-        const QPointF next(j, double(160 - roundEven(r.mLine[size_t(j)] / 100.0L)));
-        g.drawLine(last, next);
-        last = next;
-    }
-    g.setPen(QPen(colorFromBGR(colors::clBlue), 1));
-    g.drawLine(pt(0, roundEven(r.lc) / 10), pt(1280, roundEven(1280 * r.lm + r.lc) / 10));
-    g.drawLine(pt(0, roundEven(r.rc) / 10), pt(1280, roundEven(1280 * r.rm + r.rc) / 10));
-    g.drawLine(pt(r.maxpos, 0), pt(r.maxpos, 512));
 }
 
 void ShowCrease(QPainter& g, const TCreasePicture& p, bool isPDF) {

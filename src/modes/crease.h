@@ -11,9 +11,11 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 
 #include "core/records.h"
 #include "core/scanline.h"
+#include "modes/profile_overlay.h"
 #include "results/units.h"
 
 namespace qp {
@@ -26,6 +28,26 @@ double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t t
                          std::int32_t length, std::int32_t ch, double a,
                          const SegmentArray& segment, LongLineArray& aLine, long double& m,
                          long double& c);
+// The same, drawing the filtered profile into scanView as well when it is given (DrawScanView).
+double GetLongLineCreaseWithView(const QImage& abmp, std::int32_t filter, std::int32_t top,
+                                 std::int32_t length, std::int32_t ch, double a,
+                                 const SegmentArray& segment, LongLineArray& aLine, long double& m,
+                                 long double& c, QImage* scanView);
+
+// The debug scan view: an 8192 x 640 picture headed "FILTER: " and the filter value, the
+// low-passed profile in red with a green line from each column to the next; row 360 is the line
+// through the profile's first and last 300 values (m, c as the low-pass fitted them, against
+// column + 300), one row per pixel.
+constexpr int kScanViewWidth = 8192;
+constexpr int kScanViewHeight = 640;
+void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
+                  std::int32_t filter, long double m, long double c);
+
+// Where the debug scan view goes: the main window shows it modally. While no one receives it,
+// nothing is drawn. One receiver for the program (a debugging aid, not measurement state).
+using ScanViewSink = std::function<void(const QImage&)>;
+void SetScanViewSink(ScanViewSink sink);
+const ScanViewSink& scanViewSink();
 
 // Fills aCrease with the geometry in long-profile columns. F is the cavity as an area in
 // calibrated square pixels (depth table and width slope applied), independent of the display
@@ -58,13 +80,6 @@ TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v);
 // (round(length / 2), 400)) and drawn anti-aliased.
 void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& aCrease, std::int32_t length, long double m,
                        long double c, bool rotate, long double sina, long double cosa);
-
-// The profile of a record (display scale) over an image, with the embossing height label in
-// the embossing mode and the flank lines and positions when `all`. Rule and Tools have no
-// effect. Nothing is drawn without a record.
-void DrawCreaseAnalysisResult(QImage& aCanvas, const TRilloxMess* aCrease, TCREASETYPE CRType,
-                              bool all, bool Rule, bool Tools, double Zoom,
-                              const TImgCalibration& cal, const TUnitFormat& units);
 
 // What ShowCrease draws besides the current record.
 struct TCreasePicture {

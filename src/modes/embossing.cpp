@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/numbers.h"
+#include "core/profile.h"
 
 namespace qp {
 
@@ -48,6 +49,11 @@ void DrawEmbossingLabel(QImage& canvas, const TRilloxMess& rec, double zoom, con
     const int w = p.fontMetrics().horizontalAdvance(text);
     p.drawText(QRect(cx - w / 2 - 2, top, w + 4, p.fontMetrics().height()),
                Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+QString EmbossingHeightText(const TRilloxMess& rec, const TImgCalibration& cal,
+                            const TUnitFormat& units) {
+    return units.StrUnitsMM(GetHeight(cal, rec.h + 0.5)).trimmed();
 }
 
 }  // namespace qp

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/records.h"
+#include "results/units.h"
 
 namespace qp {
 
@@ -20,5 +21,10 @@ void SetEmbossing(TRilloxMess& rec, TPoint p1, TPoint p2);
 // The embossing label: text in red, 14 pt bold, centred on column round(zoom * spunkt) with its
 // top at row round(zoom * (lc + rc) / 20), the middle of the two points.
 void DrawEmbossingLabel(QImage& canvas, const TRilloxMess& rec, double zoom, const QString& text);
+
+// The label's text: the height of the drag in the display unit. Half a pixel is added so that a
+// click without moving shows the resolution of a drag.
+QString EmbossingHeightText(const TRilloxMess& rec, const TImgCalibration& cal,
+                            const TUnitFormat& units);
 
 }  // namespace qp

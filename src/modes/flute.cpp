@@ -220,25 +220,6 @@ bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol
     return std::fabs(GetVal(value) - GetVal(ref)) > GetVal(tol);
 }
 
-void DrawFluteOverlay(QImage& canvas, const TRilloxMess& r, bool all) {
-    if (r.cleared || canvas.isNull()) return;
-    for (int offset = 0; offset <= 1; ++offset)
-        for (int i = 0; i < 1270 && i + 1 < kFeatureLineSize; ++i) {
-            const std::int32_t a = r.aLine[size_t(i)], b = r.aLine[size_t(i + 1)];
-            if (a > 0 && b > 0)
-                DrawAntialisedLine(canvas, i, a / 10.0 + offset, i + 1, b / 10.0 + offset,
-                                   colors::clTeal);
-        }
-    if (!all) return;
-    QPainter p(&canvas);
-    p.setPen(QPen(colorFromBGR(colors::clBlue), 1));
-    p.drawLine(QPointF(0, double(r.lc) / 10), QPointF(1280, double(1280 * r.lm + r.lc) / 10));
-    p.setPen(QPen(colorFromBGR(colors::clRed), 1));
-    for (std::int32_t x : {r.lpos, r.rpos})
-        p.drawLine(QPointF(x, 0), QPointF(x, double(x * r.lm + r.lc) / 10));
-    p.drawLine(QPointF(r.maxpos, 0), QPointF(r.maxpos, 512));
-}
-
 // ---- the result picture -----------------------------------------------------------------------
 
 namespace {

@@ -46,10 +46,6 @@ int AutoFluteIndex(const TStandard& t, double heightMm);
 // out while any of the three is empty (a value the table does not give is never a limit).
 bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol);
 
-// The measured profile over the analysis image (teal, two pixels thick); with `all` the valley
-// line, the valley positions and the crest column as well.
-void DrawFluteOverlay(QImage& canvas, const TRilloxMess& r, bool all);
-
 // What the flute picture shows.
 struct TFlutePicture {
     const TRilloxMess* current = nullptr;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +14,8 @@
 
 #include "app/cli_run.h"
 #include "core/sample_image.h"
+#include "device/bench_test_util.h"
+#include "modes/roll.h"
 #include "modes/roll_bias.h"
 #include "test_paths.h"
 #include "test_support.h"
@@ -100,12 +104,17 @@ TEST_F(CliRoll, ImagesWithoutARollReportWhy) {
     }
 }
 
-TEST_F(CliRoll, RollTypesPrintsTheListAsRead) {
-    QByteArray file = "R7\tchrome\tnote\t2500\t420\tC\t4700\t8500\t3\t100\t500\t900";
+// Roll type R7: positions 100, 500 and 900 mm, nominal height 4.7 mm, limits 80 and 130
+// thousandths.
+QByteArray rollTypeR7() {
+    QByteArray line = "R7\tchrome\tnote\t2500\t420\tC\t4700\t8500\t3\t100\t500\t900";
     for (int i = 3; i < 51; ++i)
-        file += "\t0";
-    file += "\t80000\t130000\t\r\n\r\nshort\tline\r\n";
-    test::writeAll(path("ROLLTYPELIST.TXT"), file);
+        line += "\t0";
+    return line + "\t80000\t130000\t\r\n";
+}
+
+TEST_F(CliRoll, RollTypesPrintsTheListAsRead) {
+    test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7() + "\r\nshort\tline\r\n");
     const CliRun r = runCli({"rolltypes", "--home", dir.path()}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.lines.size(), 4);
@@ -121,6 +130,174 @@ TEST_F(CliRoll, RollTypesPrintsTheListAsRead) {
     EXPECT_EQ(r.json(2)["id"].toString(), "short");
     EXPECT_EQ(r.json(3)["count"].toInt(), 3);
     EXPECT_EQ(r.json(3)["lines_not_read"].toInt(), 0);
+}
+
+TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
+    test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7());
+    const QString roll = kImages + "roll.QPI";
+    auto add = [&](const QString& number, const QString& stamp) {
+        return runCli({"rollstat", "add", "--home", dir.path(), "--type", "R7", "--roll", number,
+                       "--stamp", stamp, roll},
+                      dir.path());
+    };
+    const CliRun first = add("12", "20240131_094501");
+    ASSERT_EQ(first.exitCode, 0) << first.lines.join('\n').toStdString();
+    ASSERT_EQ(first.lines.size(), 2);  // the file's measure line, then the statistics line
+    const QJsonObject measured = first.json(0);
+    EXPECT_TRUE(measured["found"].toBool());
+    EXPECT_EQ(measured["count"].toInt(), 1);
+    const QString height = measured["height_text"].toString();
+    const QString pitch = measured["pitch_text"].toString();
+    QJsonObject o = first.json(1);
+    EXPECT_EQ(o["roll_part"].toString(), "R7-12");
+    EXPECT_TRUE(o["rollstat"].toString().endsWith("ROLLRep/R7-12.txt"));
+    // Positions not measured yet record 0.
+    const QString zero = QString::number(0.0, 'f', height.section('.', 1).size());
+    QStringList fields = o["line"].toString().split('\t');
+    for (QString& field : fields)
+        field = field.trimmed();  // the numbers as StrUnits writes them, maybe padded
+    EXPECT_EQ(fields, QStringList({"20240131_094501", height, zero, zero, pitch, zero, zero, ""}));
+    EXPECT_EQ(o["count"].toInt(), 1);
+    o = add("12", "20240201_101500").json(1);
+    EXPECT_EQ(o["count"].toInt(), 2);
+    const QString file = QDir(dir.path()).filePath(o["rollstat"].toString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\r\n"), 2);
+
+    const CliRun shown = runCli({"rollstat", "show", "--type", "R7", "--roll", "12"}, dir.path());
+    ASSERT_EQ(shown.exitCode, 0);
+    const QJsonObject chart = shown.json(0);
+    const QJsonArray h = chart["height"].toArray();
+    ASSERT_EQ(h.size(), 3);
+    EXPECT_EQ(h[0].toObject()["title"].toString(), "H_100mm");
+    EXPECT_EQ(h[2].toObject()["title"].toString(), "H_900mm");
+    EXPECT_EQ(chart["pitch"].toArray()[1].toObject()["title"].toString(), "P_500mm");
+    const QJsonArray points = h[0].toObject()["points"].toArray();
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points[0].toArray()[0].toString(), "20240131_094501");
+    EXPECT_EQ(points[1].toArray()[0].toString(), "20240201_101500");
+    EXPECT_DOUBLE_EQ(points[0].toArray()[1].toDouble(), height.toDouble());
+    const QJsonArray ref = chart["reference"].toArray();
+    ASSERT_EQ(ref.size(), 3);
+    const double limits[3] = {4.7, 4.62, 4.57};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(ref[k].toObject()["points"].toArray()[1].toArray()[1].toDouble(), limits[k],
+                    1e-9);
+
+    // Wrong use: usage errors exit 2, an unknown type or an unreadable file exit 1.
+    struct Bad {
+        QStringList args;
+        int code;
+    } bad[] = {
+        {{"rollstat", "add", "--type", "R7", roll}, 2},
+        {{"rollstat", "add", "--type", "R7", "--roll", "1", "--stamp", "2024-01-31", roll}, 2},
+        {{"rollstat", "list"}, 2},
+        {{"rollstat", "add", "--type", "R9", "--roll", "1", roll}, 1},
+        {{"rollstat", "add", "--type", "R7", "--roll", "1", "missing.QPI"}, 1},
+    };
+    for (const Bad& b : bad) {
+        const CliRun r = runCli(b.args, dir.path());
+        EXPECT_EQ(r.exitCode, b.code) << b.args.join(' ').toStdString();
+        if (b.code == 1) {
+            EXPECT_TRUE(r.json(int(r.lines.size()) - 1).contains("error"));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).dir().filePath("R7-1.txt")));
+}
+
+TEST_F(CliRoll, RollNumbersOfAnyTextStayInTheRollFolderAndListAsTyped) {
+    test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7());
+    const QStringList numbers = {"12",  "../x", "a/b", "C:\\x", "CON", "..",
+                                 " 7 ", "x*?",  "<>|", "50%",   "Ünï", ""};
+    QString folder;
+    for (const QString& n : numbers) {
+        const CliRun r = runCli({"rollstat", "add", "--type", "R7", "--roll", n, "--stamp",
+                                 "20240131_094501", kImages + "roll.QPI"},
+                                dir.path());
+        ASSERT_EQ(r.exitCode, 0) << n.toStdString() << r.lines.join('\n').toStdString();
+        const QJsonObject o = r.json(1);
+        EXPECT_EQ(o["roll_part"].toString(), "R7-" + n);
+        const QFileInfo written(QDir(dir.path()).filePath(o["rollstat"].toString()));
+        EXPECT_TRUE(written.exists()) << n.toStdString();
+        EXPECT_EQ(written.dir().dirName(), "ROLLRep") << n.toStdString();
+        if (folder.isEmpty()) folder = written.canonicalPath();
+        EXPECT_EQ(written.canonicalPath(), folder) << n.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), numbers.size());
+    const CliRun r = runCli({"rollstat", "show", "--type", "R7"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0);
+    QStringList listed;
+    for (const QJsonValue& v : r.json(0)["rolls"].toArray())
+        listed.append(v.toString());
+    QStringList expected;
+    for (const QString& n : numbers)
+        expected.append("R7-" + n);
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}
+
+// Captures through the acquisition and the simulated instrument, over rolls of several sizes,
+// positions and colours: the capture's own analysis gives the rendered height and pitch within
+// the method's tolerance (roll_bias.h; the bench test's 2.5 % of the height after the bias and 1 %
+// of the pitch), and a stored band-wise capture measures as it was captured.
+TEST_F(CliRoll, CapturedRollsGiveTheirGeometryAndMeasureAsStored) {
+    // Pitch tolerance: 1 % where both valleys lie within about 450 columns of the centre (the
+    // bench test's range); a 7 mm pitch puts them 496 columns out, where the view's distortion
+    // is left to the linear trapezoid correction: measured 1.7 % short, so 2 % there.
+    struct Case {
+        const char* mode;
+        QMap<QString, QString> values;
+        double pitchTol = 0.01;
+    } cases[] = {
+        {"roll", {}},
+        {"rollp",
+         {{"height", "0.5"}, {"pitch", "2.5"}, {"tip-radius", "0.25"}, {"valley-radius", "0.3"}}},
+        {"rollbs",
+         {{"height", "3"}, {"pitch", "7"}, {"tip-radius", "1"}, {"valley-radius", "1.2"}},
+         0.02},
+        {"roll", {{"tilt", "1.5"}, {"colour", "darkgray"}}},
+        {"rollp", {{"offset", "0.4"}, {"colour", "gray"}}},
+        {"rollbs", {{"offset", "-0.6"}}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        std::string what = c.mode;
+        QStringList args{"capture", c.mode};
+        for (auto it = c.values.begin(); it != c.values.end(); ++it) {
+            args << "--" + it.key() << it.value();
+            what += " " + it.key().toStdString() + "=" + it.value().toStdString();
+        }
+        const QString out = path(QString("cap%1.QPI").arg(k++));
+        const CliRun cap = runCli(args << "--out" << out, dir.path());
+        ASSERT_EQ(cap.exitCode, 0) << what;
+        const QJsonObject o = cap.json(int(cap.lines.size()) - 1);
+        ASSERT_TRUE(o["found"].toBool()) << what << " " << o["reason"].toString().toStdString();
+
+        // The truth of the same sample (same parameters, same seed) rendered here.
+        const bench::BenchSetup setup = bench::testing::setupFor(c.mode, c.values);
+        bench::FrameRenderer renderer;
+        const QJsonObject truth = bench::benchTruth(setup, bench::renderCapture(setup, renderer));
+        const QJsonObject f = truth["features"].toObject();
+        const QJsonObject cam = truth["camera"].toObject();
+        const double factor = testing::expectedRollHeightFactor(
+            rollGLF(setup.mode), f["heightMm"].toDouble(), f["tipRadiusMm"].toDouble(),
+            f["valleyRadiusMm"].toDouble(), cam["rowsPerMm"].toDouble(),
+            cam["columnsPerMm"].toDouble());
+        EXPECT_NEAR(o["height_px"].toDouble() / (f["heightPx"].toDouble() * factor), 1, 0.025)
+            << what;
+        EXPECT_NEAR(o["pitch_px"].toDouble() / f["pitchPx"].toDouble(), 1, c.pitchTol) << what;
+
+        if (QString(c.mode) == "rollbs") {
+            const CliRun mea = runCli({"measure", "--roll-mode", "rollbs", out}, dir.path());
+            ASSERT_EQ(mea.exitCode, 0) << what;
+            const QJsonObject m = mea.json(0);
+            for (const char* key :
+                 {"roll_mode", "found", "height_px", "pitch_px", "flutes_per_m", "record"})
+                EXPECT_EQ(o[key], m[key]) << what << " " << key;
+        }
+    }
 }
 
 }  // namespace

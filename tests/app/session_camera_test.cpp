@@ -139,5 +139,28 @@ TEST(SessionCamera, LivePreviewShowsTheBandWithTheTargetMarks) {
     EXPECT_TRUE(c.s.AnalyseImg.isNull());
 }
 
+TEST(SessionCamera, TheScaleWindowOffersEachStepAtItsHeightOnTheScale) {
+    CameraSession c;
+    IniFile ini(c.s.cf_inifile);
+    ini.writeText("QUALIPROFSCALE", "H1", "120");
+    ini.writeText("QUALIPROFSCALE", "H4", "450");
+    ini.writeText("QUALIPROFSCALE", "H6", "0");  // not a height: the step's nominal one
+    c.s.beginCalibrationWindow(3);
+    SimulatedCamera& sim = c.cam->simulated();
+    auto stepHeight = [&] {
+        return std::get<bench::TargetShape>(sim.setup().sample.shape).heightMm;
+    };
+    ASSERT_EQ(sim.setup().modeName, "verify-step");
+    EXPECT_DOUBLE_EQ(stepHeight(), 0.12);
+    // Another step chosen in the panel has its own height, not the first step's.
+    for (auto [step, mm] : {std::pair{"4", 0.45}, {"6", 0.6}, {"2", 0.2}}) {
+        QMap<QString, QString> v = sim.valuesFor("verify-step");
+        v["step"] = step;
+        ASSERT_TRUE(sim.setSample("verify-step", v)) << step;
+        EXPECT_DOUBLE_EQ(stepHeight(), mm) << step;
+    }
+    c.s.endCalibrationWindow();
+}
+
 }  // namespace
 }  // namespace qp

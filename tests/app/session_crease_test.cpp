@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "app/session.h"
@@ -89,6 +90,41 @@ TEST_F(SessionCrease, StoredScanFillsTheCreasePage) {
         dark += s.MyResImg.pixelColor(150, y) == QColor(Qt::black);
     EXPECT_GE(dark, 2);  // the profile crosses the picture's middle
     EXPECT_EQ(s.view.progress, 100);
+}
+
+TEST_F(SessionCrease, DebuggingShowsTheFilteredProfileInTheScanView) {
+    int shown = 0;
+    QImage view;
+    SetScanViewSink([&](const QImage& v) {
+        ++shown;
+        view = v;
+    });
+    const auto unset = qScopeGuard([] { SetScanViewSink({}); });
+    ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
+    EXPECT_EQ(shown, 0);  // not while debugging is off
+    const double height = s.GRillox.height;
+
+    s.DebugOn = true;
+    ASSERT_EQ(s.loadSampleImage(defaultScan()), LoadResult::Loaded);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(view.size(), QSize(kScanViewWidth, kScanViewHeight));
+    // The flat board near the scan's start lies on row 360; the bead reaches below it.
+    auto redRows = [&](int x) {
+        std::vector<int> rows;
+        for (int y = 0; y < view.height(); ++y)
+            if (view.pixelColor(x, y) == QColor(Qt::red)) rows.push_back(y);
+        return rows;
+    };
+    const std::vector<int> flat = redRows(100);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_NEAR(flat[0], 360, 3);
+    int deepest = 0;
+    for (int x = 0; x < s.scan.L; ++x)
+        for (int y : redRows(x))
+            deepest = std::max(deepest, y);
+    EXPECT_GT(deepest, 380);
+    // Drawing it changes no value.
+    EXPECT_EQ(s.GRillox.height, height);
 }
 
 TEST_F(SessionCrease, NothingFoundLeavesTheCellsEmptyAndAddsNothing) {

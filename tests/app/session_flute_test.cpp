@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/profile.h"
+#include "core/sample_image.h"
 #include "device/bench_test_util.h"
 #include "device/virtual_bench.h"
 #include "modes/flute.h"
@@ -186,6 +187,27 @@ TEST_F(SessionFlute, RenderedFluteFillsThePageAndABlackImageShowsNothing) {
     EXPECT_EQ(cell(2), "");
     EXPECT_EQ(s.GRillox.height, 0);
     EXPECT_EQ(s.OldCrease.cleared, false);  // the previous flute is kept for the history
+}
+
+// A stored flute image, loaded, shows the measured profile over the image (the load must not
+// show the clean image again after the analysis drew on it).
+TEST_F(SessionFlute, StoredFluteShowsItsProfileOverTheImage) {
+    const bench::BenchSetup setup = bench::testing::setupFor("flute");
+    bench::FrameRenderer renderer;
+    QImage img = bench::captureImage(setup, bench::renderCapture(setup, renderer));
+    WriteModeMarker(img, CR_FLUTE);
+    ASSERT_TRUE(SaveBmpAsPNG(img, home.filePath("flute.QPI")));
+    ASSERT_EQ(s.loadSampleImage(home.filePath("flute.QPI")), LoadResult::Loaded);
+    ASSERT_FALSE(s.GCRMessPos.cleared);
+    const QImage shown = s.AnalyseImg.convertToFormat(QImage::Format_RGB32);
+    int profile = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            // The profile's colour, blended into the grey image at its edges.
+            const QColor c = shown.pixelColor(x, y);
+            profile += c.green() > c.red() + 80 && c.blue() > c.red() + 80;
+        }
+    EXPECT_GT(profile, 1000);  // two pixels thick across most of the 1280 columns
 }
 
 }  // namespace

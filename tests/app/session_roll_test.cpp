@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/session.h"
+#include "app/session_camera.h"
+#include "app/session_roll_series.h"
 #include "core/inifile.h"
 #include "core/profile.h"
 #include "core/sample_image.h"
+#include "device/bench_test_util.h"
 #include "test_paths.h"
 #include "test_support.h"
 
@@ -108,6 +112,76 @@ TEST_F(SessionRoll, RollListIsNoneFirstThenSortedIds) {
     EXPECT_EQ(s.roll.types.selected()->ID, "R7");
     s.RollListSelect(0);
     EXPECT_EQ(s.roll.types.ActMType, -1);
+}
+
+// The debug box: a band-wise capture's frames saved as numbered bitmaps and loaded again measure
+// the roll as the capture's own image does; a roll series starts at the chosen file's number.
+TEST_F(SessionRoll, DebugBoxSavesAndLoadsRollImageSeries) {
+    const bench::BenchSetup setup = bench::testing::setupFor("rollbs");
+    bench::FrameRenderer renderer;
+    const bench::BenchCapture capture = bench::renderCapture(setup, renderer);
+    std::vector<QImage> frames = bench::captureBuffers(setup, capture);
+    ASSERT_GE(frames.size(), 6u);
+    for (QImage& f : frames)
+        f = f.convertToFormat(QImage::Format_BGR888);
+    // The capture's own image, measured in the same mode.
+    QImage captured = bench::captureImage(setup, capture);
+    WriteModeMarker(captured, CR_ROLLBS);
+    ASSERT_TRUE(SaveBmpAsPNG(captured, home.filePath("captured.QPI")));
+    s.RollBSbtnClick();
+    ASSERT_EQ(s.loadSampleImage(home.filePath("captured.QPI")), LoadResult::Loaded);
+    ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+    const double height = s.GRillox.height, pitch = s.GRillox.beadwidth;
+
+    // The frames of a capture, as the instrument's acquisition holds them.
+    SessionCamera& cam = SessionCamera::install(s);
+    Acquisition& acq = cam.acquisition();
+    for (size_t i = 0; i < frames.size() && i < acq.bmpscan.size(); ++i)
+        acq.bmpscan[i] = frames[i];
+    acq.bmpcount = std::int32_t(std::min(frames.size(), acq.bmpscan.size()));
+    acq.bmpcap = captured;
+    prompts.saveNames = {home.filePath("series0.bmp")};
+    SaveRollbtnClick(s);
+    const size_t n = std::min<size_t>(frames.size(), 16);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_TRUE(QFile::exists(home.filePath(QString("series%1.bmp").arg(i)))) << i;
+    EXPECT_FALSE(QFile::exists(home.filePath(QString("series%1.bmp").arg(n))));
+
+    // Band-wise: every file from number 0, whichever was chosen, combined as the capture does.
+    for (QImage& f : acq.bmpscan)
+        f = QImage();
+    acq.bmpcount = 0;
+    prompts.openNames = {home.filePath("series2.bmp")};
+    LoadRollbtnClick(s);
+    ASSERT_EQ(acq.bmpcount, int(n));
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(acq.bmpscan[i], frames[i]) << i;
+    ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+    // The capture blackens white areas at the bottom of each frame first; the series load does
+    // not, which moves no edge of the roll by more than a fraction of a pixel.
+    EXPECT_NEAR(s.GRillox.height / height, 1, 0.01);
+    EXPECT_NEAR(s.GRillox.beadwidth / pitch, 1, 0.01);
+
+    // Roll mode: FluteImgs (3) files from the chosen number on; frame 0 becomes the combination.
+    s.RollbtnClick();
+    prompts.openNames = {home.filePath("series3.bmp")};
+    LoadRollbtnClick(s);
+    ASSERT_EQ(acq.bmpcount, 3);
+    EXPECT_EQ(acq.bmpscan[1], frames[4]);
+    EXPECT_EQ(acq.bmpscan[2], frames[5]);
+    EXPECT_EQ(s.creasetype, CR_ROLL);
+
+    // Nothing to load: said, nothing analysed; a cancelled dialog does nothing.
+    prompts.messages.clear();
+    const double before = s.GRillox.height;
+    prompts.openNames = {home.filePath("none0.bmp")};
+    LoadRollbtnClick(s);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains("none0.bmp"));
+    EXPECT_EQ(acq.bmpcount, 3);
+    EXPECT_EQ(s.GRillox.height, before);
+    LoadRollbtnClick(s);
+    EXPECT_EQ(prompts.messages.size(), 1);
 }
 
 }  // namespace

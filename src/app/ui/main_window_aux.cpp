@@ -1,4 +1,5 @@
-// The main window's auxiliary windows: about, manuals, full screen and Connect.
+// The main window's auxiliary windows: about, manuals, full screen, the debug scan view and
+// Connect.
 
 #include <QAction>
 
@@ -6,6 +7,8 @@
 #include "app/ui/full_screen.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_window.h"
+#include "app/ui/scan_view.h"
+#include "modes/crease.h"
 
 namespace qp {
 
@@ -17,6 +20,13 @@ void TFrmMain::buildAuxWindows() {
     FrmHelp = new TFrmHelp(this);
     FrmHelp->setAttribute(Qt::WA_QuitOnClose, false);
     FrmFullScreen = new TFrmFullScreen(this);
+    // The debug scan view: the crease extraction hands its picture over while debugging.
+    auto* scanView = new TFrmScanView(this);
+    SetScanViewSink([scanView](const QImage& view) {
+        scanView->setImage(view);
+        scanView->exec();
+    });
+    connect(scanView, &QObject::destroyed, [] { SetScanViewSink({}); });
 
     connect(Info1, &QAction::triggered, this, &TFrmMain::Info1Click);
     connect(Manual1, &QAction::triggered, this, &TFrmMain::Manual1Click);

@@ -2,8 +2,11 @@
 // around the modal windows, which follow the engine objects' changes.
 
 #include <QAction>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
@@ -48,7 +51,23 @@ void TFrmMain::buildCalibrationWindows() {
         }
         const auto conn = connect(&session_, &MeasurementSession::calibrationChanged, dlg,
                                   [refresh] { refresh(); });
+        // The operator places each target while the window is open: with the simulated
+        // instrument its panel must stay usable, so the window blocks the main window only and
+        // the panel floats at the screen's right edge while it is open.
+        dlg->setWindowModality(Qt::WindowModal);
+        QDockWidget* panel = findChild<QDockWidget*>(QStringLiteral("SimulatedInstrumentDock"));
+        const bool floated = panel && panel->isVisible() && !panel->isFloating();
+        if (floated) {
+            panel->setFloating(true);
+            if (const QScreen* sc = screen()) {
+                const QRect a = sc->availableGeometry();
+                panel->setGeometry(a.right() - panel->width(), a.top() + 60, panel->width(),
+                                   std::min(panel->height(), a.height() - 80));
+            }
+            QTimer::singleShot(200, panel, [panel] { panel->raise(); });
+        }
         dlg->exec();
+        if (floated && panel) panel->setFloating(false);
         disconnect(conn);
         delete dlg;
     };

@@ -8,6 +8,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/settings_dialog.h"
+#include "references/ui/crease_ref_tab.h"
 #include "references/ui/ref_window.h"
 #include "results/ui/grid_table_widget.h"
 
@@ -38,6 +39,8 @@ void TFrmMain::buildReferenceWindow() {
     FrmRef = new TFrmRef(session_.fluteRef, session_.prompts(), this);
     FrmRef->homeDir = session_.HomeDir;
     FrmRef->iniPath = session_.cf_inifile;
+    auto* creasing = new TCreaseRefTab(session_);
+    FrmRef->addTab(creasing, creasing->caption());
     connect(Reference1, &QAction::triggered, this, &TFrmMain::ReferencebtnClick);
     connect(Referencebtn, &QToolButton::clicked, this, &TFrmMain::ReferencebtnClick);
 
@@ -48,9 +51,10 @@ void TFrmMain::buildReferenceWindow() {
     connect(FindFlute, &QCheckBox::toggled, this,
             [this](bool on) { session_.FindFluteChange(on); });
     connect(&session_, &MeasurementSession::gridsChanged, this, &TFrmMain::syncFlute);
-    connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this] {
+    connect(FrmSettings, &TFrmSettings::unitsChanged, this, [this, creasing] {
         session_.FluteUnitsChanged();
         FrmRef->setUnitFormat(session_.unitFormat());
+        creasing->InitCreasRef();
     });
     connect(FrmSettings, &TFrmSettings::settingsApplied, this, [this] {
         // New settings reach the lists as the reference button does.
@@ -67,10 +71,16 @@ void TFrmMain::ReferencebtnClick() {
     FrmRef->iniPath = session_.cf_inifile;
     FrmRef->setPrompts(session_.prompts());
     FrmRef->setUnitFormat(session_.unitFormat());
+    if (auto* creasing = FrmRef->findChild<TCreaseRefTab*>()) creasing->loadChecks();
     FrmRef->show();
     FrmRef->raise();
     FrmRef->activateWindow();
     session_.ReferencebtnClick();
+    // The crease list is rebuilt with the standard chosen on the crease page still chosen
+    // ("NONE" stays "NONE"): opening the references must not change what is judged.
+    TCreasePage& c = session_.crease;
+    const bool chosen = c.StandardIDIndex > 0 && c.standards.Locate(c.StandardIDText());
+    session_.InitRefList(chosen ? -1 : 0);
 }
 
 void TFrmMain::syncFlute() {

@@ -425,7 +425,7 @@ QWidget* TFrmMain::buildRollPage() {
     auto* page = new QWidget(this);
     auto* row = new QHBoxLayout(page);
     auto* grids = new QVBoxLayout();
-    RollGrid = makeGrid(page, "RollGrid", 2, 4, true, 165);
+    RollGrid = new GridTableWidget(page, "RollGrid", 2, 4, 165);
     RollStat = new GridTableWidget(page, "RollStat", 4, 4);
     RollStat->setWrappedHeaderRow(36);
     grids->addWidget(RollGrid);

@@ -15,11 +15,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/session_roll_series.h"
 #include "app/ui/main_window.h"
 #include "core/language.h"
 #include "core/language_texts.h"
 #include "references/ui/roll_ref_window.h"
 #include "results/roll_statistics.h"
+#include "results/ui/grid_table_widget.h"
 #include "results/ui/roll_stat_window.h"
 
 namespace qp {
@@ -39,6 +41,35 @@ void showPdfModally(QWidget* parent, const QString& path) {
     l->addWidget(view);
     d.resize(800, 900);
     d.exec();
+}
+
+// The debug box (shown while debugging): roll image series to and from files, and the
+// thresholds of a band-wise series.
+QWidget* rollDebugBox(QWidget* parent, MeasurementSession& s) {
+    auto* box = new QGroupBox(QStringLiteral("Debug"), parent);
+    box->setObjectName("RollDebugBox");
+    auto* l = new QHBoxLayout(box);
+    auto* load = new QPushButton(QStringLiteral("Load Roll Imgs"), box);
+    load->setObjectName("LoadRollbtn");
+    auto* save = new QPushButton(QStringLiteral("Save Roll Imgs"), box);
+    save->setObjectName("SaveRollbtn");
+    auto* edit1 = new QLineEdit(s.roll.Edit1, box);
+    edit1->setObjectName("Edit1");
+    auto* edit2 = new QLineEdit(s.roll.Edit2, box);
+    edit2->setObjectName("Edit2");
+    for (QLineEdit* e : {edit1, edit2})
+        e->setFixedWidth(50);
+    for (QWidget* w : std::initializer_list<QWidget*>{load, save, edit1, edit2})
+        l->addWidget(w);
+    l->addStretch(1);
+    QObject::connect(load, &QPushButton::clicked, box, [&s] { LoadRollbtnClick(s); });
+    QObject::connect(save, &QPushButton::clicked, box, [&s] { SaveRollbtnClick(s); });
+    QObject::connect(edit1, &QLineEdit::textEdited, box,
+                     [&s](const QString& t) { s.roll.Edit1 = t; });
+    QObject::connect(edit2, &QLineEdit::textEdited, box,
+                     [&s](const QString& t) { s.roll.Edit2 = t; });
+    box->setVisible(false);
+    return box;
 }
 
 }  // namespace
@@ -102,6 +133,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
     tf->addLayout(buttons, r++, 0, 1, 3);
+    tf->addWidget(rollDebugBox(type, session_), r++, 0, 1, 3);
     tf->setRowStretch(r, 1);
 
     connect(RollList, &QComboBox::activated, this, [this](int index) {
@@ -169,18 +201,9 @@ void TFrmMain::syncRoll() {
     RollReasonLabel->setText(isRollMode(session_.capcreasetype) && !st.found ? st.reason
                                                                              : QString());
 
-    // The grid as the session holds it.
-    const GridTable& g = st.RollGrid;
-    for (int row = 0; row < std::min(g.rowCount(), RollGrid->rowCount()); ++row)
-        for (int col = 0; col < std::min(g.colCount(), RollGrid->columnCount()); ++col) {
-            QTableWidgetItem* it = RollGrid->item(row, col);
-            if (!it) {
-                it = new QTableWidgetItem();
-                RollGrid->setItem(row, col, it);
-            }
-            if (!(col == 0 || row == 0) || !g.text(col, row).isEmpty())
-                it->setText(g.text(col, row));
-        }
+    static_cast<GridTableWidget*>(RollGrid)->showTable(st.RollGrid);
+    if (auto* debug = findChild<QGroupBox*>(QStringLiteral("RollDebugBox")))
+        debug->setVisible(session_.DebugOn);
 }
 
 void TFrmMain::RollRefbtnClick() {

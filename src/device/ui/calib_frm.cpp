@@ -43,6 +43,28 @@ CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* pare
     : QDialog(parent), f_(engine), dialogs_(std::move(dialogs)) {
     setWindowTitle(LanguageText(txt::CalCalibration));
     build();
+    // Names of the fields shown, for tests and tools that look at the window.
+    const std::pair<QObject*, const char*> names[] = {
+        {CALImg, "CALImg"},
+        {CapImg, "CapImg"},
+        {BRTolShape, "BRTolShape"},
+        {DimShape, "DimShape"},
+        {DepthShape, "DepthShape"},
+        {PPIRes, "PPIRes"},
+        {ZFactorRes, "ZFactorRes"},
+        {BHeight, "BHeight"},
+        {BWidth, "BWidth"},
+        {BeadImage, "BeadImage"},
+        {CreaseImage[0], "CreaseImage1"},
+        {CreaseImage[1], "CreaseImage2"},
+        {CreaseImage[2], "CreaseImage3"},
+        {Chart1, "Chart1"},
+        {VeryGridNeg, "VeryGridNeg"},
+        {WBEGRID, "WBEGRID"},
+        {CountDLabel, "CountDLabel"},
+    };
+    for (auto [o, n] : names)
+        o->setObjectName(n);
     refresh();
 }
 
@@ -83,16 +105,19 @@ void CalibFrmWindow::build() {
     auto* newBtn = new QPushButton(LanguageText(txt::CalNew), this);
     top->addWidget(loadIni);
     top->addWidget(newBtn);
+    // The brand choice has a row of its own, so the window fits a 1600-pixel screen.
     auto* brandBox = new QGroupBox(this);
-    auto* brandGrid = new QGridLayout(brandBox);
+    auto* brandRow = new QHBoxLayout(brandBox);
+    brandRow->setContentsMargins(6, 2, 6, 2);
     auto* brands = new QButtonGroup(this);
     const char* brandNames[5] = {"QUALIPROF", "Brand 2", "Brand 3", "Brand 4", "NONE"};
     for (int i = 0; i < 5; ++i) {
         brand_[i] = new QRadioButton(tr(brandNames[i]), brandBox);
         brands->addButton(brand_[i], i);
-        brandGrid->addWidget(brand_[i], i / 2, i % 2);
+        brandRow->addWidget(brand_[i]);
     }
-    top->addWidget(brandBox);
+    brandRow->addStretch(1);
+    top->addStretch(1);
     auto* save = new QPushButton(LanguageText(txt::CalSave), this);
     auto* report = new QPushButton(LanguageText(txt::CalReport), this);
     report->setDefault(true);
@@ -101,6 +126,7 @@ void CalibFrmWindow::build() {
     top->addWidget(report);
     top->addWidget(cancel);
     right->addLayout(top);
+    right->addWidget(brandBox);
 
     pages_ = new QTabWidget(this);
     pages_->addTab(buildCalibratePage(), LanguageText(txt::CalCalibrate));
@@ -297,7 +323,7 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     v->addLayout(buttons);
 
     Chart1 = new CheckChart(LanguageText(txt::CalDepth2), Qt::red, LanguageText(txt::CalDepthDiff),
-                            QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page);
+                            QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page, true);
     Chart1->setMinimumHeight(300);
     v->addWidget(Chart1, 1);
 

@@ -63,7 +63,8 @@ void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pt
 }  // namespace
 
 CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QString& second,
-                       const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent)
+                       const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent,
+                       bool secondAsBars)
     : QChartView(parent), xr_(x), x2r_(x2), yr_(y) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -71,12 +72,24 @@ CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QS
     first_->setName(first);
     first_->setColor(firstColour);
     first_->setPointsVisible(true);
-    second_ = new QLineSeries;
-    second_->setName(second);
-    second_->setColor(secondColour);
-    second_->setPointsVisible(true);
     chart->addSeries(first_);
-    chart->addSeries(second_);
+    QAbstractSeries* secondSeries = nullptr;
+    if (secondAsBars) {
+        barSeries_ = new QBarSeries;
+        bars_ = new QBarSet(second);
+        bars_->setColor(secondColour);
+        bars_->setBorderColor(secondColour);
+        barSeries_->append(bars_);
+        barSeries_->setBarWidth(0.4);
+        secondSeries = barSeries_;
+    } else {
+        second_ = new QLineSeries;
+        second_->setName(second);
+        second_->setColor(secondColour);
+        second_->setPointsVisible(true);
+        secondSeries = second_;
+    }
+    chart->addSeries(secondSeries);
     x_ = new QValueAxis;
     x2_ = new QValueAxis;
     y_ = new QValueAxis;
@@ -85,8 +98,8 @@ CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QS
     chart->addAxis(y_, Qt::AlignLeft);
     first_->attachAxis(x_);
     first_->attachAxis(y_);
-    second_->attachAxis(x2_);
-    second_->attachAxis(y_);
+    secondSeries->attachAxis(x2_);
+    secondSeries->attachAxis(y_);
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setPoints({}, {});
@@ -94,7 +107,20 @@ CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QS
 
 void CheckChart::setPoints(const QList<QPointF>& first, const QList<QPointF>& second) {
     first_->replace(first);
-    second_->replace(second);
+    if (bars_) {
+        // A bar series places its n-th value at x = n: one value per whole x from 0 on.
+        QList<qreal> heights;
+        for (const QPointF& p : second) {
+            const int k = int(std::lround(p.x()));
+            if (k < 0 || k > 1000) continue;
+            if (heights.size() <= k) heights.resize(k + 1, 0.0);
+            heights[k] = p.y();
+        }
+        bars_->remove(0, bars_->count());
+        bars_->append(heights);
+    } else {
+        second_->replace(second);
+    }
     fitAxis(x_, xr_, first, true);
     fitAxis(x2_, x2r_, second, true);
     fitAxis(y_, yr_, first + second, false);

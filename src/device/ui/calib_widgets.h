@@ -2,6 +2,8 @@
 // Small pieces the calibration and verification windows share: the status shape, a picture
 // label, the chart of measured against reference values and the report viewer.
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
@@ -49,16 +51,22 @@ class CheckChart : public QChartView {
     struct Range {
         double min, max, step;
     };
-    // `bars`: the second series is drawn as bars against its own (top) axis.
+    // The second series is drawn against its own (top) axis; with `secondAsBars` as bars, a bar
+    // of height y at each whole x (the check's number), else as a line with points.
     CheckChart(const QString& first, const QColor& firstColour, const QString& second,
-               const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent = nullptr);
+               const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent = nullptr,
+               bool secondAsBars = false);
     void setPoints(const QList<QPointF>& first, const QList<QPointF>& second);
     QLineSeries* firstSeries() const { return first_; }
+    // The line of the second series (null when it is drawn as bars) or its bars (else null).
     QLineSeries* secondSeries() const { return second_; }
+    QBarSet* secondBars() const { return bars_; }
 
   private:
     QLineSeries* first_;
-    QLineSeries* second_;
+    QLineSeries* second_ = nullptr;
+    QBarSeries* barSeries_ = nullptr;
+    QBarSet* bars_ = nullptr;
     QValueAxis* x_;
     QValueAxis* x2_;
     QValueAxis* y_;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -237,6 +238,14 @@ QDockWidget* addSimulatedInstrumentDock(QMainWindow* window, SimulatedCamera& si
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setVisible(selector.simulatedInUse());
+    // The panel's room is taken from the window's: the window grows by it where the screen
+    // allows, so the result pages and the result picture keep theirs.
+    if (selector.simulatedInUse()) {
+        QSize size = window->size() + QSize(scroll->minimumWidth(), 0);
+        if (const QScreen* sc = window->screen())
+            size = size.boundedTo(sc->availableGeometry().size());
+        window->resize(size);
+    }
     QObject::connect(&selector, &CameraSelector::simulatedInUseChanged, dock,
                      &QDockWidget::setVisible);
     return dock;

@@ -230,6 +230,13 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     connect(clear, &QPushButton::clicked, this, [this] { v_.ClearGraphbtnClick(); });
     connect(lut, &QPushButton::clicked, this, [this] { v_.SaveLUTbtnClick(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    const std::pair<QObject*, const char*> names[] = {{VeryGrid, "VeryGrid"},
+                                                      {ActGrid, "ActGrid"},
+                                                      {Chart1, "Chart1"},
+                                                      {LUTDateLabel, "LUTDateLabel"},
+                                                      {snLabel, "snLabel"}};
+    for (auto [o, n] : names)
+        o->setObjectName(n);
 }
 
 void FrmVerifyScaleWindow::showEvent(QShowEvent* e) {

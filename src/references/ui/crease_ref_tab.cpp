@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,13 +150,26 @@ TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
     row->addLayout(right, 1);
 
     connect(&s_, &MeasurementSession::languageChanged, this, [this] { SetLanguage(); });
-    connect(&s_, &MeasurementSession::standardsChanged, this, [this] { refreshList(); });
+    // A standard chosen in the main window (or the list rebuilt) is the one the form shows.
+    connect(&s_, &MeasurementSession::standardsChanged, this, [this] {
+        refreshList();
+        InitCreasRef();
+    });
     SetLanguage();
     refreshList();
     InitCreasRef();
 }
 
+QString TCreaseRefTab::caption() const {
+    return QLatin1Char(' ') + LanguageText(sec::MAINPANEL, 4) + QLatin1Char(' ');
+}
+
 void TCreaseRefTab::SetLanguage() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setTabText(tabs->indexOf(this), caption());
+            break;
+        }
     for (int i = 0; i < 5; ++i)
         labels_[i]->setText(LanguageText(sec::DATABASE, 9 + i));
     StandardListGrid->setHorizontalHeaderLabels({LanguageText(sec::DATABASE, 2)});

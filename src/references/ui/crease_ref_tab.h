@@ -32,6 +32,8 @@ class TCreaseRefTab : public QWidget {
     // The four boxes from CHECKWIDTH, CHECKWIDTH2, CHECKSYMMETRY, CHECKCAVITY.
     void loadChecks();
     void SetLanguage();
+    // The tab's title in the reference window.
+    QString caption() const;
 
     void NewRefBtnClick();
     void DelRefbtnClick();
