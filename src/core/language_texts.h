@@ -96,6 +96,10 @@ inline constexpr LangText SerialTitle{sec::QPMAIN, 44};
 inline constexpr LangText SerialPrompt{sec::QPMAIN, 45};
 inline constexpr LangText LoadIniTitle{sec::QPMAIN, 46};
 inline constexpr LangText DeviceCopyFilter{sec::QPMAIN, 47};
+inline constexpr LangText RollDebugBox{sec::QPMAIN, 48};
+inline constexpr LangText LoadRollImages{sec::QPMAIN, 49};
+inline constexpr LangText SaveRollImages{sec::QPMAIN, 50};
+inline constexpr LangText ScanViewTitle{sec::QPMAIN, 51};
 
 // QPSETTINGS: the settings dialog.
 inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};

@@ -22,6 +22,7 @@ void TFrmMain::buildAuxWindows() {
     FrmFullScreen = new TFrmFullScreen(this);
     // The debug scan view: the crease extraction hands its picture over while debugging.
     auto* scanView = new TFrmScanView(this);
+    texts_.custom(scanView, [scanView] { scanView->SetLanguage(); });
     SetScanViewSink([scanView](const QImage& view) {
         scanView->setImage(view);
         scanView->exec();

@@ -133,7 +133,13 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
     tf->addLayout(buttons, r++, 0, 1, 3);
-    tf->addWidget(rollDebugBox(type, session_), r++, 0, 1, 3);
+    QWidget* debugBox = rollDebugBox(type, session_);
+    tf->addWidget(debugBox, r++, 0, 1, 3);
+    texts_.title(static_cast<QGroupBox*>(debugBox), txt::RollDebugBox);
+    texts_.text(debugBox->findChild<QPushButton*>(QStringLiteral("LoadRollbtn")),
+                txt::LoadRollImages);
+    texts_.text(debugBox->findChild<QPushButton*>(QStringLiteral("SaveRollbtn")),
+                txt::SaveRollImages);
     tf->setRowStretch(r, 1);
 
     connect(RollList, &QComboBox::activated, this, [this](int index) {

@@ -7,6 +7,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/language.h"
+#include "core/language_texts.h"
+
 namespace qp {
 
 TFrmScanView::TFrmScanView(QWidget* parent) : QDialog(parent) {
@@ -32,7 +35,7 @@ TFrmScanView::TFrmScanView(QWidget* parent) : QDialog(parent) {
 }
 
 void TFrmScanView::SetLanguage() {
-    setWindowTitle(QStringLiteral("Scan View"));
+    setWindowTitle(LanguageText(txt::ScanViewTitle));
     OKBtn->setText(QStringLiteral("OK"));
 }
 
