@@ -19,43 +19,16 @@
 #include "core/image_fixtures.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "main_window_fixture.h"
 #include "test_support.h"
 
 namespace qp {
 namespace {
 
-// The main window started in an empty home folder with a camera that streams nothing.
-class MainWindowScan : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        window = std::make_unique<TFrmMain>();
-        auto cam = std::make_unique<testing::FakeCamera>();
-        camera = cam.get();
-        window->session().setCamera(std::move(cam));
-        window->setPrompts(&prompts);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !window->session().FirstActivate; }, test::kOuterLimitMs));
-    }
-    void TearDown() override {
-        camera->status = 0;  // not streaming: the window closes at once
-        window.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> window;
-    testing::FakeCamera* camera = nullptr;
-    SilentPrompts prompts;
-};
+class MainWindowScan : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowScan, StoredWashboardScanShowsItsProfile) {
-    TFrmMain& w = *window;
+    TFrmMain& w = *w;
     QTest::mouseClick(w.Flutebtn, Qt::LeftButton);  // the load must switch the mode back
 
     // A scan of 4000 columns with a slow wave of 5 pixels around row 420.
@@ -86,7 +59,7 @@ TEST_F(MainWindowScan, StoredWashboardScanShowsItsProfile) {
 }
 
 TEST_F(MainWindowScan, SwatchesSlidersAndMaterials) {
-    TFrmMain& w = *window;
+    TFrmMain& w = *w;
     TImgCalibration& cal = w.session().ImgCalibration;
     cal.Shutter = 10;
     cal.Gain = 60;
