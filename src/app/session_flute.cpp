@@ -36,7 +36,9 @@ void MeasurementSession::InitSFGrid(bool all) {
     g.clearColumn(1, 1);
     initSFStatistics(all);
     emit gridsChanged();
-    RedrawResImg();
+    // A restarted series drops the previous profile from the picture; without that, every caller
+    // redraws once its new values are in (drawing here too would double each analysis' cost).
+    if (all) RedrawResImg();
 }
 
 void MeasurementSession::AnalyzeSingleFaced() {

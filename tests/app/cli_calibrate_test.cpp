@@ -63,7 +63,9 @@ TEST(CliCalibrate, CalibratesAStationThatThenVerifies) {
     EXPECT_EQ(c.of("step", "depth-check").size(), 6);  // five checks and the table
     EXPECT_EQ(c.of("step", "wbe-check").size(), 4);
     for (const QJsonObject& o : c.of("step", "wbe-check"))
-        if (o.contains("accepted")) EXPECT_LT(std::abs(o.value("delta").toDouble()), 0.015);
+        if (o.contains("accepted")) {
+            EXPECT_LT(std::abs(o.value("delta").toDouble()), 0.015);
+        }
     const QJsonObject last = c.last();
     EXPECT_TRUE(last.value("saved").toBool());
     EXPECT_EQ(last.value("written").toArray().size(), 2);

@@ -87,7 +87,9 @@ TEST_F(CliReport, WashboardSeriesReportPrintsWhatTheLayoutSays) {
         wbe.push_back(m[i].toObject()["wbe"].toDouble());
         const QString text = list[i].toArray()[0].toString();
         EXPECT_NEAR(text.toDouble(), wbe.back(), 0.051) << text.toStdString();
-        if (i > 0) EXPECT_GT(wbe[size_t(i)], wbe[size_t(i) - 1]);
+        if (i > 0) {
+            EXPECT_GT(wbe[size_t(i)], wbe[size_t(i) - 1]);
+        }
     }
     const QJsonArray stat = o["grids"].toObject()["WBEStatResGrid"].toArray();
     ASSERT_EQ(stat.size(), 2);

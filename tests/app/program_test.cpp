@@ -77,5 +77,15 @@ TEST(CliInfo, OneLinePerFileAndCodeOneWhenAFileFails) {
     EXPECT_FALSE(lines[1].contains("error"));
 }
 
+// The tested build is the one ./run.sh starts: an out-of-range index must stop it, not read on.
+TEST(Build, TheTestedBuildHasItsAssertionsOn) {
+#if defined(QT_NO_DEBUG) || defined(NDEBUG)
+    ADD_FAILURE() << "built without Qt's or the C library's assertions";
+#endif
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && !defined(_GLIBCXX_ASSERTIONS)
+    ADD_FAILURE() << "an optimised build without the C++ library's checks";
+#endif
+}
+
 }  // namespace
 }  // namespace qp

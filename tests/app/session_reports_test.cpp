@@ -84,7 +84,9 @@ TEST_F(SessionReports, WashboardReportWithCommentIsWrittenAndShown) {
     for (const auto& e : d.elements)
         if (e.type == TElementType::Picture) {
             ++pictures;
-            if (e.pictureName == "analysed picture") EXPECT_EQ(e.picture.size(), QSize(1280, 640));
+            if (e.pictureName == "analysed picture") {
+                EXPECT_EQ(e.picture.size(), QSize(1280, 640));
+            }
         }
     EXPECT_EQ(pictures, 2);  // logo and analysed picture
 
@@ -187,8 +189,9 @@ TEST_F(SessionReports, FluteBlockOnlyForAFluteOfTheTable) {
         s.GFluteRef = ref;
         const TMeasurementReport r = s.ReportContent(TReportKind::Flute);
         EXPECT_EQ(r.flute.reference.has_value(), ref == 1) << ref;
-        if (r.flute.reference)
+        if (r.flute.reference) {
             EXPECT_EQ((*r.flute.reference)[0].second, s.fluteRef.CFLUTES.Ref[1].name);
+        }
     }
 }
 

@@ -36,45 +36,6 @@ QString measResult(int k) {
     return MeasResultText(k);
 }
 
-QTableWidget* makeGrid(QWidget* parent, const char* name, int cols, int rows, bool fixedCol,
-                       int firstColWidth = 0) {
-    auto* g = new QTableWidget(rows, cols, parent);
-    g->setObjectName(name);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->verticalHeader()->setDefaultSectionSize(22);
-    g->horizontalHeader()->setDefaultSectionSize(78);
-    if (firstColWidth > 0) {
-        g->setColumnWidth(0, firstColWidth);
-        g->horizontalHeader()->setStretchLastSection(true);
-    } else {
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    }
-    const QBrush fixedBrush = g->palette().button();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            auto* item = new QTableWidgetItem();
-            const bool fixed = r == 0 || (fixedCol && c == 0);
-            if (fixed) {
-                item->setBackground(fixedBrush);
-                item->setFlags(Qt::ItemIsEnabled);
-            } else {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            g->setItem(r, c, item);
-        }
-    int h = 2 * g->frameWidth();
-    for (int r = 0; r < rows; ++r)
-        h += g->rowHeight(r);
-    g->setMinimumHeight(std::min(h, 200));
-    g->setMaximumHeight(h);
-    return g;
-}
-
 void setCell(QTableWidget* g, int row, int col, const QString& text) {
     if (auto* item = g->item(row, col)) item->setText(text);
 }
