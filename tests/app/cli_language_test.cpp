@@ -82,7 +82,9 @@ TEST(CliLanguage, NamesEveryTextThatFallsBack) {
             EXPECT_EQ(t["from"], "english");
             sawExit = true;
         }
-        if (t["section"] == "MAINMENU" && t["k"] == 1) EXPECT_EQ(t["from"], "file");
+        if (t["section"] == "MAINMENU" && t["k"] == 1) {
+            EXPECT_EQ(t["from"], "file");
+        }
     }
     EXPECT_TRUE(sawExit);
 }

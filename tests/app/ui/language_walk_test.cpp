@@ -172,12 +172,14 @@ TEST_F(LanguageWalk, EveryCaptionComesFromTheLanguageTexts) {
     openCalibrationWindows();
     const QList<Shown> texts = shownTexts(w.get());
     ASSERT_GT(texts.size(), 200);
-    for (const Shown& s : texts)
+    for (const Shown& s : texts) {
         // The simulated bench's parameter fields are named as the command line's render
         // parameters, with the same help.
-        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/"))
+        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/")) {
             EXPECT_TRUE(s.text.contains(QRegularExpression("<[A-Z]+\\.\\d+>")))
                 << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
+        }
+    }
     // Relabelling changes captions only.
     EXPECT_EQ(w->WBELabel->text(), wbeBefore);
     EXPECT_EQ(w->session().stats.WBEStatCount, seriesBefore);
