@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <functional>
 #include "test_paths.h"
@@ -47,23 +49,50 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = kOuterL
     return true;
 }
 
-// One run of qualiprof-cli: exit code, stdout lines (JSON lines) and stderr.
+// One run of qualiprof-cli: exit code, stdout (whole and as lines without the trailing empty
+// ones, each a JSON line for most commands) and stderr.
 struct CliResult {
     int exitCode = -1;
     QList<QByteArray> lines;
     QByteArray err;
+    QByteArray out;
     QJsonObject json(int i) const { return QJsonDocument::fromJson(lines.value(i)).object(); }
+    QJsonObject lastJson() const {
+        return lines.isEmpty() ? QJsonObject() : json(lines.size() - 1);
+    }
+    QString outText() const { return QString::fromUtf8(out); }
+    QString errText() const { return QString::fromUtf8(err); }
 };
 
-inline CliResult runQualiprofCli(const QStringList& args, const QString& workDir) {
+// Runs a program to its end. unsetEnv names variables the run must not see (e.g.
+// XDG_RUNTIME_DIR, to check what Qt would print without it).
+inline CliResult runProgram(const QString& program, const QStringList& args,
+                            const QString& workDir = {}, int timeoutMs = kOuterLimitMs,
+                            const QStringList& unsetEnv = {}) {
     QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(kOuterLimitMs);
-    CliResult r{p.exitCode(), p.readAllStandardOutput().split('\n'), p.readAllStandardError()};
-    while (!r.lines.isEmpty() && r.lines.last().isEmpty())
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    if (!unsetEnv.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unsetEnv)
+            env.remove(name);
+        p.setProcessEnvironment(env);
+    }
+    p.start(program, args);
+    p.waitForFinished(timeoutMs);
+    CliResult r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    r.lines = r.out.split('\n');
+    while (!r.lines.isEmpty() && r.lines.last().trimmed().isEmpty())
         r.lines.removeLast();
     return r;
+}
+
+// The one way the tests start the command-line program.
+inline CliResult runQualiprofCli(const QStringList& args, const QString& workDir = {},
+                                 int timeoutMs = kOuterLimitMs, const QStringList& unsetEnv = {}) {
+    return runProgram(binaryPath("/qualiprof-cli"), args, workDir, timeoutMs, unsetEnv);
 }
 
 }  // namespace qp::test

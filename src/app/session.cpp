@@ -10,7 +10,9 @@ MeasurementSession::MeasurementSession(QObject* parent)
       pbmp(1280, 1024, QImage::Format_BGR888),
       ibmp(1280, 830, QImage::Format_BGR888),
       dbmp(1280, 830, QImage::Format_BGR888),
-      MyResImg(300, 200, QImage::Format_BGR888),
+      // 32-bit pixels: Qt fills them directly, where a 24-bit picture has each fill split
+      // across threads (hundreds of thread switches per analysis).
+      MyResImg(300, 200, QImage::Format_RGB32),
       silent_(std::make_unique<SilentPrompts>()),
       camera_(std::make_unique<NoCamera>()) {
     prompts_ = silent_.get();

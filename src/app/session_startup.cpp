@@ -24,7 +24,7 @@ const QString kMain = QStringLiteral("QUALIPROF");
 }  // namespace
 
 void MeasurementSession::FormCreate() {
-    if (MyResImg.isNull()) MyResImg = QImage(300, 200, QImage::Format_BGR888);
+    if (MyResImg.isNull()) MyResImg = QImage(300, 200, QImage::Format_RGB32);
     InitConfigFiles(*this, QDir::currentPath());
     calibactive = 0;
     if (ibmp.isNull()) ibmp = QImage(1280, 830, QImage::Format_BGR888);

@@ -36,6 +36,26 @@ struct Profile {
     long double at(std::int64_t x) const { return line[size_t(x)]; }
 };
 
+// The profile's resolution in tenths of a pixel: nearer a line than this, a column lies on it.
+constexpr long double kResolution = 1;
+// A walk down a flank looks this many columns ahead for the rest of the descent.
+constexpr int kFallSpan = 30;
+
+// Whether a walk in direction dir goes on at column x: the profile lies beyond the line `off`
+// measures from by more than its resolution, and is either deeper than `deep` or still comes
+// nearer the line over the columns ahead. A walk thus ends at the foot, where the profile meets
+// the board beside the bead, even where that board lies a fraction of a row beyond the line (a
+// stitched frame, a slow bump, a line fitted a sliver below it): the board does not descend.
+template <class Off>
+bool onBead(const Profile& p, Off off, std::int64_t x, int dir, long double deep) {
+    if (!p.has(x)) return false;
+    const long double here = off(x);
+    if (here <= kResolution) return false;
+    if (here > deep) return true;
+    const std::int64_t ahead = x + dir * kFallSpan;
+    return !p.has(ahead) || here - off(ahead) >= kResolution;
+}
+
 }  // namespace
 
 double GetLongLineCrease(const QImage& abmp, std::int32_t filter, std::int32_t top,
@@ -158,7 +178,8 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
         if (first || d > best) best = d, maxpos = x, first = false;
     }
 
-    // 2. The bead: a seed beyond the base line near the deepest point, widened both ways.
+    // 2. The bead: a seed beyond the base line near the deepest point, widened both ways down
+    // to its feet (see onBead: the board beside the bead never carries a walk along it).
     std::int64_t seed = maxpos, lastInScan = maxpos;
     bool found = beyond(seed);
     for (int k = 1; k <= 499 && !found; ++k) {
@@ -167,15 +188,19 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
         found = beyond(seed);
     }
     if (!found) seed = lastInScan;
+    const long double halfDepth = best / 2.0L;
+    auto offBase = [&](std::int64_t x) { return p.at(x) - base(x); };
     std::int64_t left = seed, right = seed;
     if (found) {
-        while (beyond(left) && left > 100)
+        while (onBead(p, offBase, left, -1, halfDepth) && left > 100)
             --left;
-        while (beyond(right) && right < length - 100)
+        while (onBead(p, offBase, right, 1, halfDepth) && right < length - 100)
             ++right;
-        // A bead still beyond the base line where the walk had to stop runs into the scan's
-        // ends: its flanks and width cannot be measured.
-        if (beyond(left) || beyond(right) || !p.has(left) || !p.has(right)) return false;
+        // A bead still going on where the walk had to stop runs into the scan's ends: its flanks
+        // and width cannot be measured.
+        if (onBead(p, offBase, left, -1, halfDepth) || onBead(p, offBase, right, 1, halfDepth) ||
+            !p.has(left) || !p.has(right))
+            return false;
     }
 
     // 3. Flank lines through the board on either side (the base line for 10 points or fewer).
@@ -189,10 +214,13 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
     };
     fit(0, left, lm, lc);
     fit(right, length - 1, rm, rc);
+    // On to the feet against the board beside each one.
+    auto offLeft = [&](std::int64_t x) { return p.at(x) - (lm * x + lc); };
+    auto offRight = [&](std::int64_t x) { return p.at(x) - (rm * x + rc); };
     std::int64_t lpos = left, rpos = right;
-    while (p.has(lpos) && p.at(lpos) > lm * lpos + lc && lpos > 100)
+    while (onBead(p, offLeft, lpos, -1, halfDepth) && lpos > 100)
         --lpos;
-    while (p.has(rpos) && p.at(rpos) > rm * rpos + rc && rpos < length - 100)
+    while (onBead(p, offRight, rpos, 1, halfDepth) && rpos < length - 100)
         ++rpos;
 
     // 4. Mean depth between the bead ends.
@@ -207,19 +235,22 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
     }
     const long double h0 = (nIn ? sumIn / nIn : 0) - (nOut ? sumOut / nOut : 0);
 
-    // 5. Bead ends refined: centres of the squared deviation around each end.
-    auto refine = [&](std::int64_t pos) {
+    // 5. Bead ends refined: centres of the squared deviation around each end, measured from the
+    // board beside that end (its flank line, which is the base line where the board lies on it).
+    // Measured from the base line, a board lying a fraction of a row off it weighs in beside the
+    // foot and pulls the end out onto the board.
+    auto refine = [&](std::int64_t pos, auto off) {
         long double s1 = 0, s0 = 0;
         for (std::int64_t x = pos - 50; x <= pos + 50; ++x) {
             if (!p.has(x)) continue;
-            const long double d = p.at(x) - base(x);
+            const long double d = off(x);
             s1 += x * d * d;
             s0 += d * d;
         }
         return s0 > 0 ? roundEven(s1 / s0) : pos;
     };
-    lpos = refine(lpos);
-    rpos = refine(rpos);
+    lpos = refine(lpos, offLeft);
+    rpos = refine(rpos, offRight);
 
     // 6. Bead width.
     aCrease.w =

@@ -10,6 +10,7 @@
 
 #include "core/inifile.h"
 #include "test_paths.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -29,12 +30,9 @@ struct CliResult {
 };
 
 CliResult cli(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(home);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(300000);
-    CliResult r{p.exitCode(), {}, QString::fromUtf8(p.readAllStandardError())};
-    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+    const test::CliResult run = test::runQualiprofCli(args, home, 300000);
+    CliResult r{run.exitCode, {}, run.errText()};
+    for (const QByteArray& l : run.lines)
         if (!l.trimmed().isEmpty()) r.lines << QJsonDocument::fromJson(l).object();
     return r;
 }

@@ -22,12 +22,8 @@ struct CliRun {
 };
 
 CliRun cli(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(home);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const test::CliResult r = test::runQualiprofCli(args, home);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 QJsonObject lastJsonLine(const QString& out) {

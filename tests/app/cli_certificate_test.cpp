@@ -22,12 +22,8 @@ struct CertRun {
 };
 
 CertRun certificate(const QStringList& args, const QString& dir) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(binaryPath("/qualiprof-cli"), QStringList{"certificate"} + args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object(),
-            QString::fromUtf8(p.readAllStandardError())};
+    const test::CliResult r = test::runQualiprofCli(QStringList{"certificate"} + args, dir);
+    return {r.exitCode, QJsonDocument::fromJson(r.out.trimmed()).object(), r.errText()};
 }
 
 TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) {

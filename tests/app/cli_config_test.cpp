@@ -19,10 +19,8 @@ struct CliResult {
 };
 
 CliResult runCli(const QStringList& args) {
-    QProcess p;
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object()};
+    const test::CliResult r = test::runQualiprofCli(args);
+    return {r.exitCode, QJsonDocument::fromJson(r.out).object()};
 }
 
 TEST(CliCalibration, EmptyHomePrintsTheDefaultRecord) {

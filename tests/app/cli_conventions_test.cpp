@@ -13,6 +13,7 @@
 
 #include "core/sample_image.h"
 #include "test_paths.h"
+#include "test_support.h"
 #include "washboard_scan.h"
 
 namespace qp {
@@ -26,15 +27,9 @@ struct CliOutput {
 
 CliOutput runCli(const QStringList& args, const QString& workDir = QString(),
                  bool withoutRuntimeDir = false) {
-    QProcess p;
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (withoutRuntimeDir) env.remove("XDG_RUNTIME_DIR");
-    p.setProcessEnvironment(env);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const test::CliResult r = test::runQualiprofCli(
+        args, workDir, 60000, withoutRuntimeDir ? QStringList{"XDG_RUNTIME_DIR"} : QStringList());
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 TEST(CliConventions, HelpOfTheProgramAndOfEveryCommandGoesToStdoutWithExitZero) {

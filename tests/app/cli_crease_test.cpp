@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "test_paths.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -20,12 +21,8 @@ struct CliRun {
 };
 
 CliRun cli(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(home);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(180000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const test::CliResult r = test::runQualiprofCli(args, home, 180000);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 QJsonObject lastJsonLine(const QString& out) {

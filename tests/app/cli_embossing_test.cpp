@@ -11,6 +11,7 @@
 
 #include "core/sample_image.h"
 #include "test_paths.h"
+#include "test_support.h"
 
 namespace qp {
 namespace {
@@ -22,11 +23,8 @@ struct CliResult {
 };
 
 CliResult cli(const QStringList& args, const QString& dir) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    const test::CliResult r = test::runQualiprofCli(args, dir, 60000);
+    return {r.exitCode, r.out, r.err};
 }
 
 class CliEmbossing : public ::testing::Test {

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include "cli_run.h"
 #include "reports/workbook_reader.h"
 #include "test_support.h"
 
@@ -29,9 +28,9 @@ class CliExport : public ::testing::Test {
             {{"rollp"}, "roll.QPI"},
         };
         for (const auto& r : renders) {
-            const test::CliRun run =
-                test::runCli(QStringList{"render"} + r.args + QStringList{"--out", r.file},
-                             dir_->path(), test::kOuterLimitMs);
+            const test::CliResult run =
+                test::runQualiprofCli(QStringList{"render"} + r.args + QStringList{"--out", r.file},
+                                      dir_->path(), test::kOuterLimitMs);
             ASSERT_EQ(run.exitCode, 0) << r.file.toStdString();
         }
     }
@@ -40,8 +39,9 @@ class CliExport : public ::testing::Test {
         dir_ = nullptr;
     }
     static QString path(const QString& name) { return dir_->filePath(name); }
-    static test::CliRun cli(const QStringList& args) {
-        return test::runCli(QStringList{"export"} + args, dir_->path(), test::kOuterLimitMs);
+    static test::CliResult cli(const QStringList& args) {
+        return test::runQualiprofCli(QStringList{"export"} + args, dir_->path(),
+                                     test::kOuterLimitMs);
     }
     static inline QTemporaryDir* dir_ = nullptr;
     const QStringList washboard = {"wb1.QPI", "wb2.QPI", "wb3.QPI"};
@@ -56,7 +56,7 @@ QString shownValue(const QJsonObject& fileLine) {
 }
 
 TEST_F(CliExport, WashboardScansAsTextAndWorkbookHoldTheMeasuredTexts) {
-    const test::CliRun txt = cli(QStringList{"--format", "txt", "--out", "wb"} + washboard);
+    const test::CliResult txt = cli(QStringList{"--format", "txt", "--out", "wb"} + washboard);
     ASSERT_EQ(txt.exitCode, 0);
     ASSERT_EQ(txt.lines.size(), 4);
     QStringList shown;
@@ -80,7 +80,8 @@ TEST_F(CliExport, WashboardScansAsTextAndWorkbookHoldTheMeasuredTexts) {
     EXPECT_EQ(bytes, (shown.join("\r\n") + QString("\r\n").repeated(1 + 5)).toLatin1());
 
     // The workbook under ".xls" is written as ".xlsx"; its numbers are the texts' exactly.
-    const test::CliRun xlsx = cli(QStringList{"--format", "xlsx", "--out", "wb.XLS"} + washboard);
+    const test::CliResult xlsx =
+        cli(QStringList{"--format", "xlsx", "--out", "wb.XLS"} + washboard);
     ASSERT_EQ(xlsx.exitCode, 0);
     EXPECT_EQ(xlsx.json(3)["out"].toString(), "wb.xlsx");
     EXPECT_EQ(xlsx.json(3)["header_lines"].toArray(), QJsonArray{});
@@ -99,7 +100,7 @@ TEST_F(CliExport, WashboardScansAsTextAndWorkbookHoldTheMeasuredTexts) {
 TEST_F(CliExport, HomeSettingsGiveHeaderAndDecimalComma) {
     QTemporaryDir home;
     test::writeAll(home.filePath("QUALIPROF.INI"), "[QUALIPROF]\r\nSAVEFORMAT=1\r\nKOMMA=1\r\n");
-    const test::CliRun r = cli(
+    const test::CliResult r = cli(
         QStringList{"--home", home.path(), "--format", "txt", "--out", "komma.txt"} + washboard);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.json(3)["header_lines"].toArray(), QJsonArray{"WBE"});
@@ -124,7 +125,7 @@ TEST_F(CliExport, UsageErrorsWriteNothing) {
         {"text under a workbook name", {"--format", "txt", "--out", "u.xlsx", "wb1.QPI"}},
     };
     for (const auto& c : cases) {
-        const test::CliRun r = cli(c.args);
+        const test::CliResult r = cli(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.why;
         EXPECT_TRUE(r.lines.isEmpty()) << c.why;
     }
@@ -134,7 +135,7 @@ TEST_F(CliExport, UsageErrorsWriteNothing) {
 
 TEST_F(CliExport, FailedFileOrWriteExitsOne) {
     // A missing file fails on its line; the rest is exported.
-    const test::CliRun missing =
+    const test::CliResult missing =
         cli({"--format", "txt", "--out", "two.txt", "wb1.QPI", "gone.QPI", "wb3.QPI"});
     EXPECT_EQ(missing.exitCode, 1);
     ASSERT_EQ(missing.lines.size(), 4);
@@ -148,7 +149,7 @@ TEST_F(CliExport, FailedFileOrWriteExitsOne) {
 
     // A file cannot be written below a file: the reason instead of the size.
     test::writeAll(path("plain"), "x");
-    const test::CliRun blocked = cli({"--format", "xlsx", "--out", "plain/r", "wb1.QPI"});
+    const test::CliResult blocked = cli({"--format", "xlsx", "--out", "plain/r", "wb1.QPI"});
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_EQ(blocked.json(1)["out"].toString(), QDir::toNativeSeparators("plain/r.xlsx"));
     EXPECT_FALSE(blocked.json(1).contains("bytes"));

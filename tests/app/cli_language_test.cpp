@@ -5,13 +5,12 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include "cli_run.h"
 #include "test_support.h"
 
 namespace qp {
 namespace {
 
-using test::runCli;
+using test::runQualiprofCli;
 
 QByteArray englishFile() {
     return test::readAll(binaryPath("/LANGUAGE/English.txt"));
@@ -23,7 +22,7 @@ QJsonObject problem(const char* section, int k, int line, const char* kind) {
 
 TEST(CliLanguage, ShippedLanguagesAreComplete) {
     for (const char* name : {"English", "German"}) {
-        const auto r = runCli({"language", name}, QDir::tempPath());
+        const auto r = runQualiprofCli({"language", name}, QDir::tempPath());
         ASSERT_EQ(r.lines.size(), 1) << name;
         const QJsonObject o = r.json(0);
         EXPECT_EQ(r.exitCode, 0) << name << r.lines[0].toStdString();
@@ -35,7 +34,8 @@ TEST(CliLanguage, ShippedLanguagesAreComplete) {
         EXPECT_EQ(menu["from_file"].toInt(), 14);
         EXPECT_GE(menu["line"].toInt(), 0);
     }
-    EXPECT_EQ(runCli({"language", "German"}, QDir::tempPath()).json(0)["encoding"], "utf-8-bom");
+    EXPECT_EQ(runQualiprofCli({"language", "German"}, QDir::tempPath()).json(0)["encoding"],
+              "utf-8-bom");
 }
 
 // Each kind of fault is named with its section, text and line; those texts fall back.
@@ -56,7 +56,7 @@ TEST(CliLanguage, NamesEveryTextThatFallsBack) {
     const QString path = dir.filePath("Broken.txt");
     test::writeAll(path, lines.join('\n'));
 
-    const auto r = runCli({"language", "--dump", path}, dir.path());
+    const auto r = runQualiprofCli({"language", "--dump", path}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     const QJsonObject o = r.json(0);
     EXPECT_FALSE(o["complete"].toBool());
@@ -82,7 +82,9 @@ TEST(CliLanguage, NamesEveryTextThatFallsBack) {
             EXPECT_EQ(t["from"], "english");
             sawExit = true;
         }
-        if (t["section"] == "MAINMENU" && t["k"] == 1) EXPECT_EQ(t["from"], "file");
+        if (t["section"] == "MAINMENU" && t["k"] == 1) {
+            EXPECT_EQ(t["from"], "file");
+        }
     }
     EXPECT_TRUE(sawExit);
 }
@@ -91,7 +93,7 @@ TEST(CliLanguage, MissingSectionsAndUnreadableFiles) {
     QTemporaryDir dir;
     // Only the menu: every other section is missing.
     test::writeAll(dir.filePath("Menu.txt"), "MAINMENU\r\nDatei\r\n");
-    auto r = runCli({"language", dir.filePath("Menu.txt")}, dir.path());
+    auto r = runQualiprofCli({"language", dir.filePath("Menu.txt")}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     const QJsonObject sections = r.json(0)["sections"].toObject();
     EXPECT_EQ(sections["MAINHINTS"].toObject()["line"].toInt(), -1);
@@ -103,13 +105,13 @@ TEST(CliLanguage, MissingSectionsAndUnreadableFiles) {
     QDir(dir.path()).mkdir("Folder.txt");
     for (const QString& bad : {dir.filePath("Nul.txt"), dir.filePath("Folder.txt"),
                                dir.filePath("None.txt"), QString("NoSuchLanguage")}) {
-        r = runCli({"language", bad}, dir.path());
+        r = runQualiprofCli({"language", bad}, dir.path());
         EXPECT_EQ(r.exitCode, 2) << bad.toStdString();
         ASSERT_EQ(r.lines.size(), 1);
         EXPECT_FALSE(r.json(0)["error"].toString().isEmpty()) << bad.toStdString();
     }
-    EXPECT_EQ(runCli({"language"}, dir.path()).exitCode, 2);
-    EXPECT_EQ(runCli({"language", "--bogus", "English"}, dir.path()).exitCode, 2);
+    EXPECT_EQ(runQualiprofCli({"language"}, dir.path()).exitCode, 2);
+    EXPECT_EQ(runQualiprofCli({"language", "--bogus", "English"}, dir.path()).exitCode, 2);
 }
 
 }  // namespace

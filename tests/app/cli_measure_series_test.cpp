@@ -20,15 +20,8 @@ struct CliRun {
 };
 
 CliRun cli(const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(binaryPath("/qualiprof-cli"), args);
-    p.waitForFinished(test::kOuterLimitMs);
-    CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n'),
-             QString::fromUtf8(p.readAllStandardError())};
-    while (!r.lines.isEmpty() && r.lines.last().isEmpty())
-        r.lines.removeLast();
-    return r;
+    const test::CliResult r = test::runQualiprofCli(args, workDir);
+    return {r.exitCode, r.lines, r.errText()};
 }
 
 QJsonObject json(const QByteArray& line) {

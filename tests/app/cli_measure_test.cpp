@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/cli_run.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
 #include "test_support.h"
@@ -16,8 +15,8 @@
 namespace qp {
 namespace {
 
-using test::CliRun;
-using test::runCli;
+using test::CliResult;
+using test::runQualiprofCli;
 
 using testing::washboardScan;
 
@@ -32,7 +31,7 @@ class CliMeasure : public ::testing::Test {
 };
 
 TEST_F(CliMeasure, WashboardScanGivesItsValuesInTheDisplayUnit) {
-    const CliRun r = runCli({"measure", "wb.QPI"}, dir.path());
+    const CliResult r = runQualiprofCli({"measure", "wb.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.lines.size(), 1);
     // Keys in the documented order.
@@ -56,7 +55,7 @@ TEST_F(CliMeasure, WashboardScanGivesItsValuesInTheDisplayUnit) {
 }
 
 TEST_F(CliMeasure, ProfileAddsBothLinesOverTheScanLength) {
-    const CliRun r = runCli({"measure", "--profile", path("wb.QPI")}, dir.path());
+    const CliResult r = runQualiprofCli({"measure", "--profile", path("wb.QPI")}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     const QJsonObject o = r.json(0);
     EXPECT_EQ(o["file"].toString(), path("wb.QPI"));
@@ -72,7 +71,7 @@ TEST_F(CliMeasure, SettingsComeFromTheHomeFolder) {
     IniFile ini(home.filePath("QUALIPROF.INI"));
     ASSERT_TRUE(ini.writeText("QUALIPROF", "UNITS_mm", "2"));
     ASSERT_TRUE(ini.writeText("QUALIPROF", "DIGITS", "0"));
-    const CliRun r = runCli({"measure", "--home", home.path(), "wb.QPI"}, dir.path());
+    const CliResult r = runQualiprofCli({"measure", "--home", home.path(), "wb.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     const QJsonObject o = r.json(0);
     EXPECT_EQ(o["unit"].toString(), "mil");
@@ -88,8 +87,8 @@ TEST_F(CliMeasure, FilesThatCannotBeMeasuredCarryAnErrorAndTheOthersGoOn) {
     bad.write("not a picture");
     bad.close();
     ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 8), path("scan.png")));
-    const CliRun r =
-        runCli({"measure", "missing.QPI", "bad.QPI", "scan.png", "wb.QPI"}, dir.path());
+    const CliResult r =
+        runQualiprofCli({"measure", "missing.QPI", "bad.QPI", "scan.png", "wb.QPI"}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.lines.size(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -105,7 +104,7 @@ TEST_F(CliMeasure, AnImageWithoutAModeIsReadButNotFound) {
     QImage img(1280, 830, QImage::Format_BGR888);
     img.fill(Qt::black);  // marker 0: no mode
     ASSERT_TRUE(SaveBmpAsPNG(img, path("plain.QPI")));
-    const CliRun r = runCli({"measure", "plain.QPI"}, dir.path());
+    const CliResult r = runQualiprofCli({"measure", "plain.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.lines.value(0), R"({"file":"plain.QPI","marker":0,"mode":"none","unit":"mm",)"
                                 R"("found":false,"reason":"the image carries no measuring mode"})");
@@ -125,7 +124,7 @@ TEST_F(CliMeasure, ScansWithoutALineSayWhyAndAFlatLinerIsFound) {
     ASSERT_TRUE(SaveBmpAsPNG(scan(5680, 255), path("saturated.QPI")));
     ASSERT_TRUE(SaveBmpAsPNG(scan(3, 0), path("tiny.QPI")));
     ASSERT_TRUE(SaveBmpAsPNG(washboardScan(5680, 0), path("flat.QPI")));
-    const CliRun r = runCli(
+    const CliResult r = runQualiprofCli(
         {"measure", "black.QPI", "saturated.QPI", "tiny.QPI", "flat.QPI", "wb.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.lines.size(), 5);
@@ -155,7 +154,8 @@ TEST_F(CliMeasure, ScansWithoutALineSayWhyAndAFlatLinerIsFound) {
 
 TEST_F(CliMeasure, CsvHasAHeaderAndOneRowPerFile) {
     ASSERT_TRUE(QFile::copy(path("wb.QPI"), path("a,b.QPI")));
-    const CliRun r = runCli({"measure", "--csv", "wb.QPI", "a,b.QPI", "missing.QPI"}, dir.path());
+    const CliResult r =
+        runQualiprofCli({"measure", "--csv", "wb.QPI", "a,b.QPI", "missing.QPI"}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.lines.size(), 4);
     const QList<QByteArray> header = r.lines[0].split(',');
@@ -178,7 +178,7 @@ TEST_F(CliMeasure, BadCommandLinesAreRefused) {
          {QStringList{"measure"}, QStringList{"measure", "--bogus", "wb.QPI"},
           QStringList{"measure", "--home"},
           QStringList{"measure", "--home", path("nothere"), "wb.QPI"}}) {
-        const CliRun r = runCli(args, dir.path());
+        const CliResult r = runQualiprofCli(args, dir.path());
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.lines.isEmpty());
     }

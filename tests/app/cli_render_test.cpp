@@ -23,11 +23,8 @@ struct RenderRun {
 };
 
 RenderRun render(const QStringList& args) {
-    QProcess p;
-    p.start(binaryPath("/qualiprof-cli"), QStringList{"render"} + args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const test::CliResult r = test::runQualiprofCli(QStringList{"render"} + args);
+    return {r.exitCode, r.outText(), r.errText()};
 }
 
 QJsonObject readJson(const QString& path) {

@@ -27,15 +27,8 @@ struct CliRun {
 };
 
 CliRun run(const QString& program, const QStringList& args, const QString& workDir) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    p.waitForFinished(test::kOuterLimitMs);
-    CliRun r{p.exitCode(), p.readAllStandardOutput().split('\n'),
-             QString::fromUtf8(p.readAllStandardError())};
-    while (!r.lines.isEmpty() && r.lines.last().isEmpty())
-        r.lines.removeLast();
-    return r;
+    const test::CliResult r = test::runProgram(program, args, workDir);
+    return {r.exitCode, r.lines, r.errText()};
 }
 
 CliRun cli(const QStringList& args, const QString& workDir) {
@@ -43,10 +36,7 @@ CliRun cli(const QStringList& args, const QString& workDir) {
 }
 
 QString tool(const QString& name, const QStringList& args) {
-    QProcess p;
-    p.start(name, args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::runProgram(name, args).outText();
 }
 
 // Five rendered washboard samples of growing depth in a fresh folder.

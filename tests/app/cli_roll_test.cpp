@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "app/cli_run.h"
 #include "core/sample_image.h"
 #include "device/bench_test_util.h"
 #include "modes/roll.h"
@@ -23,8 +22,8 @@
 namespace qp {
 namespace {
 
-using test::CliRun;
-using test::runCli;
+using test::CliResult;
+using test::runQualiprofCli;
 
 const QString kImages = sourcePath("/data/home/Images/");
 
@@ -47,8 +46,8 @@ TEST_F(CliRoll, StoredRollImagesGiveHeightAndPitchOfTheirGeometry) {
     // 170.1 and 496.1 pixels; the height with the method's bias of roll_bias.h.
     const double expected =
         170.08 * testing::expectedRollHeightFactor(0.006, 1.2, 0.45, 0.5, 236.22, 141.73);
-    const CliRun r =
-        runCli({"measure", "--profile", kImages + "roll.QPI", kImages + "rollbs.QPI"}, dir.path());
+    const CliResult r = runQualiprofCli(
+        {"measure", "--profile", kImages + "roll.QPI", kImages + "rollbs.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.lines.value(0).toStdString();
     ASSERT_EQ(r.lines.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -76,13 +75,14 @@ TEST_F(CliRoll, StoredRollImagesGiveHeightAndPitchOfTheirGeometry) {
 }
 
 TEST_F(CliRoll, RollModeOptionPressesThatButtonFirst) {
-    const CliRun r =
-        runCli({"measure", "--roll-mode", "rollbs", kImages + "rollbs.QPI"}, dir.path());
+    const CliResult r =
+        runQualiprofCli({"measure", "--roll-mode", "rollbs", kImages + "rollbs.QPI"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.json(0)["roll_mode"].toString(), "rollbs");
     EXPECT_TRUE(r.json(0)["found"].toBool());
-    EXPECT_EQ(
-        runCli({"measure", "--roll-mode", "flute", kImages + "roll.QPI"}, dir.path()).exitCode, 2);
+    EXPECT_EQ(runQualiprofCli({"measure", "--roll-mode", "flute", kImages + "roll.QPI"}, dir.path())
+                  .exitCode,
+              2);
 }
 
 TEST_F(CliRoll, ImagesWithoutARollReportWhy) {
@@ -90,8 +90,8 @@ TEST_F(CliRoll, ImagesWithoutARollReportWhy) {
     writeImage("white.QPI", 1280, 1300, Qt::white, CR_ROLLP);
     writeImage("short.QPI", 1280, 830, Qt::gray, CR_ROLLBS);
     writeImage("tiny.QPI", 10, 10, Qt::black);
-    const CliRun r =
-        runCli({"measure", "black.QPI", "white.QPI", "short.QPI", "tiny.QPI"}, dir.path());
+    const CliResult r =
+        runQualiprofCli({"measure", "black.QPI", "white.QPI", "short.QPI", "tiny.QPI"}, dir.path());
     ASSERT_EQ(r.lines.size(), 4);
     for (int i = 0; i < 4; ++i) {
         const QJsonObject o = r.json(i);
@@ -115,7 +115,7 @@ QByteArray rollTypeR7() {
 
 TEST_F(CliRoll, RollTypesPrintsTheListAsRead) {
     test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7() + "\r\nshort\tline\r\n");
-    const CliRun r = runCli({"rolltypes", "--home", dir.path()}, dir.path());
+    const CliResult r = runQualiprofCli({"rolltypes", "--home", dir.path()}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.lines.size(), 4);
     const QJsonObject t = r.json(0);
@@ -136,11 +136,11 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
     test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7());
     const QString roll = kImages + "roll.QPI";
     auto add = [&](const QString& number, const QString& stamp) {
-        return runCli({"rollstat", "add", "--home", dir.path(), "--type", "R7", "--roll", number,
-                       "--stamp", stamp, roll},
-                      dir.path());
+        return runQualiprofCli({"rollstat", "add", "--home", dir.path(), "--type", "R7", "--roll",
+                                number, "--stamp", stamp, roll},
+                               dir.path());
     };
-    const CliRun first = add("12", "20240131_094501");
+    const CliResult first = add("12", "20240131_094501");
     ASSERT_EQ(first.exitCode, 0) << first.lines.join('\n').toStdString();
     ASSERT_EQ(first.lines.size(), 2);  // the file's measure line, then the statistics line
     const QJsonObject measured = first.json(0);
@@ -165,7 +165,8 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 2);
 
-    const CliRun shown = runCli({"rollstat", "show", "--type", "R7", "--roll", "12"}, dir.path());
+    const CliResult shown =
+        runQualiprofCli({"rollstat", "show", "--type", "R7", "--roll", "12"}, dir.path());
     ASSERT_EQ(shown.exitCode, 0);
     const QJsonObject chart = shown.json(0);
     const QJsonArray h = chart["height"].toArray();
@@ -197,7 +198,7 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
         {{"rollstat", "add", "--type", "R7", "--roll", "1", "missing.QPI"}, 1},
     };
     for (const Bad& b : bad) {
-        const CliRun r = runCli(b.args, dir.path());
+        const CliResult r = runQualiprofCli(b.args, dir.path());
         EXPECT_EQ(r.exitCode, b.code) << b.args.join(' ').toStdString();
         if (b.code == 1) {
             EXPECT_TRUE(r.json(int(r.lines.size()) - 1).contains("error"));
@@ -212,9 +213,9 @@ TEST_F(CliRoll, RollNumbersOfAnyTextStayInTheRollFolderAndListAsTyped) {
                                  " 7 ", "x*?",  "<>|", "50%",   "Ünï", ""};
     QString folder;
     for (const QString& n : numbers) {
-        const CliRun r = runCli({"rollstat", "add", "--type", "R7", "--roll", n, "--stamp",
-                                 "20240131_094501", kImages + "roll.QPI"},
-                                dir.path());
+        const CliResult r = runQualiprofCli({"rollstat", "add", "--type", "R7", "--roll", n,
+                                             "--stamp", "20240131_094501", kImages + "roll.QPI"},
+                                            dir.path());
         ASSERT_EQ(r.exitCode, 0) << n.toStdString() << r.lines.join('\n').toStdString();
         const QJsonObject o = r.json(1);
         EXPECT_EQ(o["roll_part"].toString(), "R7-" + n);
@@ -225,7 +226,7 @@ TEST_F(CliRoll, RollNumbersOfAnyTextStayInTheRollFolderAndListAsTyped) {
         EXPECT_EQ(written.canonicalPath(), folder) << n.toStdString();
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), numbers.size());
-    const CliRun r = runCli({"rollstat", "show", "--type", "R7"}, dir.path());
+    const CliResult r = runQualiprofCli({"rollstat", "show", "--type", "R7"}, dir.path());
     ASSERT_EQ(r.exitCode, 0);
     QStringList listed;
     for (const QJsonValue& v : r.json(0)["rolls"].toArray())
@@ -270,7 +271,7 @@ TEST_F(CliRoll, CapturedRollsGiveTheirGeometryAndMeasureAsStored) {
             what += " " + it.key().toStdString() + "=" + it.value().toStdString();
         }
         const QString out = path(QString("cap%1.QPI").arg(k++));
-        const CliRun cap = runCli(args << "--out" << out, dir.path());
+        const CliResult cap = runQualiprofCli(args << "--out" << out, dir.path());
         ASSERT_EQ(cap.exitCode, 0) << what;
         const QJsonObject o = cap.json(int(cap.lines.size()) - 1);
         ASSERT_TRUE(o["found"].toBool()) << what << " " << o["reason"].toString().toStdString();
@@ -290,7 +291,8 @@ TEST_F(CliRoll, CapturedRollsGiveTheirGeometryAndMeasureAsStored) {
         EXPECT_NEAR(o["pitch_px"].toDouble() / f["pitchPx"].toDouble(), 1, c.pitchTol) << what;
 
         if (QString(c.mode) == "rollbs") {
-            const CliRun mea = runCli({"measure", "--roll-mode", "rollbs", out}, dir.path());
+            const CliResult mea =
+                runQualiprofCli({"measure", "--roll-mode", "rollbs", out}, dir.path());
             ASSERT_EQ(mea.exitCode, 0) << what;
             const QJsonObject m = mea.json(0);
             for (const char* key :

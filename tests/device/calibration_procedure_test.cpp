@@ -48,7 +48,9 @@ TEST_F(CalibBench, BrightnessSearchFindsTheBandOnTheFlatTarget) {
         EXPECT_NEAR(cal.top, c.top, 1);
         EXPECT_NEAR(frm.BrIndex, store.CalRef.CALB, 15);
         EXPECT_EQ(frm.BRTolShape, c.green ? TShapeState::Green : TShapeState::Red);
-        if (c.green) EXPECT_NEAR(cal.SampleRep.Sym, 0, 0.05);
+        if (c.green) {
+            EXPECT_NEAR(cal.SampleRep.Sym, 0, 0.05);
+        }
         EXPECT_EQ(cal.SampleRep.ImgBr, cal.top + 180);
         EXPECT_EQ(cal.SampleRep.GainBr, frm.BrIndex);
     }

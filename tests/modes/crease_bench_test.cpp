@@ -117,10 +117,14 @@ Truth truthOf(const std::vector<double>& rows) {
 // - width at mean depth and cavity: the mean depth is taken between where the profile returns to
 //   the base line, some columns beyond where the rendered bead leaves the board, so it reads a
 //   little shallow and the region a little wide: 8 % and 0.02 mm (mm^2) allowed;
-// - bead width: the ends are the centres of the squared deviation around where the walks beyond
-//   the flank lines stopped, which on rounded shoulders wander with the noise: 25 % of the
-//   rendered extent. (A frame whose board lies a fraction of a row beyond the base line after
-//   the stitching lets these walks run far along the board; the geometry is kept as it is.)
+// - bead width: the walks down the flanks stop where the profile comes within a tenth of a pixel
+//   of the board beside the foot, or no longer descends towards it: 5 to 60 columns outside
+//   where the rendered bead lies half a row beyond the board (the extent). Each end is then the
+//   centre of the squared deviation over the 50 columns either side, 35 to 45 columns further
+//   in on these rounded feet. So each end lies between 40 columns inside and 25 outside the
+//   extent: the width reads up to 80 columns (0.56 mm) less and a little more than the extent;
+//   allowed 0.56 mm less to 0.15 mm more. (Seen over sixty rendered creases: 0.01 to 0.43 mm
+//   less, the most on tilted boards, whose ripple of a few tenths moves where a walk stops.)
 // - symmetry: a symmetric bead gives at most one display column (0.04 mm at 5680 columns).
 void expectMatchesTruth(const Measured& m, const char* what) {
     SCOPED_TRACE(what);
@@ -129,7 +133,8 @@ void expectMatchesTruth(const Measured& m, const char* what) {
     EXPECT_NEAR(m.mm.Valmm(m.v.height), t.depthMm, 0.025 * t.depthMm + 0.003);
     EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth2), t.w50Mm, 0.08 * t.w50Mm + 0.02);
     EXPECT_NEAR(m.mm.CavityMm2(m.v.Cavity), t.cavityMm2, 0.08 * t.cavityMm2 + 0.02);
-    EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth), t.extentMm, 0.25 * t.extentMm);
+    EXPECT_GE(m.mm.Valmm(m.v.beadwidth), t.extentMm - 0.56);
+    EXPECT_LE(m.mm.Valmm(m.v.beadwidth), t.extentMm + 0.15);
     EXPECT_LE(std::abs(m.mm.Valmm(m.v.symmetry)), 0.04);
 }
 
@@ -145,6 +150,27 @@ TEST(CreaseBench, DepthsAndWidthsMeasureBackWithinTheMethodsBias) {
         {"wide", {{"width", "3"}, {"bottom", "0.8"}}},
         {"narrow", {{"width", "1.1"}, {"bottom", "0.2"}, {"caliper", "0.3"}}},
         {"off centre", {{"offset", "-3"}}},
+    };
+    for (const auto& c : cases)
+        expectMatchesTruth(measure(crease(c.values)), c.what);
+}
+
+// Scans whose walks ran along the board, far past the bead's feet (bead widths of 3.7 to 11.6 mm
+// for these 3.5 mm wide beads): a stitched frame or the board beside the bead lying a fraction of
+// a row beyond the base line or beyond its own fitted line.
+TEST(CreaseBench, BoardBesideTheBeadDoesNotWidenIt) {
+    const struct {
+        const char* what;
+        QMap<QString, QString> values;
+    } cases[] = {
+        {"seed 2", {{"seed", "2"}}},
+        {"seed 6", {{"seed", "6"}}},
+        {"dark gray, seed 2", {{"colour", "darkgray"}, {"seed", "2"}}},
+        {"noisy, seed 4", {{"noise", "6"}, {"seed", "4"}}},
+        {"frames jittering 10 rows, seed 5", {{"jitter", "10"}, {"seed", "5"}}},
+        {"a frame joint in the bead, -4 mm, seed 3", {{"offset", "-4"}, {"seed", "3"}}},
+        {"a frame joint in the bead, -4 mm, seed 8", {{"offset", "-4"}, {"seed", "8"}}},
+        {"a frame joint in the bead, +3 mm, seed 1", {{"offset", "3"}, {"seed", "1"}}},
     };
     for (const auto& c : cases)
         expectMatchesTruth(measure(crease(c.values)), c.what);

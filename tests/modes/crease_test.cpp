@@ -22,10 +22,14 @@ TImgCalibration unitCalibration() {
 // A board at row 400 (tenths: 4000) with a trapezoid bead `depth` tenths deep: flat bottom of
 // `bottom` columns, left flank `lf` and right flank `rf` columns, starting at column `at`;
 // tilted by `slope` tenths per column about column 0. Entries from `length` on hold `beyond`.
+// Beside the bead the board may lie `offset` tenths beyond its line over the columns from..to (a
+// stitched frame, a bump) and carry a ripple of `ripple` tenths and period `period`.
 struct Bead {
     int length = 3000, at = 1300, lf = 150, bottom = 60, rf = 150;
     double depth = 400, slope = 0;
     std::int32_t beyond = 0;
+    int from = 0, to = 0;
+    double offset = 0, ripple = 0, period = 700;
     LongLineArray line() const {
         LongLineArray a{};
         for (int x = 0; x < kLongLineSize; ++x) {
@@ -37,6 +41,8 @@ struct Bead {
                 d = depth;
             else if (u > lf + bottom && u < lf + bottom + rf)
                 d = depth * (lf + bottom + rf - u) / rf;
+            else
+                d = (x >= from && x < to ? offset : 0) + ripple * std::sin(2 * M_PI * x / period);
             a[size_t(x)] = x < length ? std::int32_t(std::lround(4000 + slope * x + d)) : beyond;
         }
         return a;
@@ -125,6 +131,41 @@ TEST(CalcCrease, NothingFound) {
     atEnd.bottom = 600;
     calc(atEnd, &found);
     EXPECT_FALSE(found);
+}
+
+// The walks down the flanks end at the feet whatever the board beside them does. A stitched
+// frame lying a fraction of a row beyond the base line, or a board lying a sliver beyond its own
+// fitted line, carried them along the board to the next frame or the scan's margin.
+TEST(CalcCrease, TheBoardBesideTheBeadDoesNotCarryTheWalks) {
+    const TRilloxMess clean = calc(Bead{});
+    const struct {
+        const char* what;
+        int from, to;
+        double offset, ripple;
+    } cases[] = {
+        {"frame 0.6 px beyond the base line up to the left foot", 600, 1301, 6, 0},
+        {"frame 0.2 px beyond, the whole right side", 1660, 3000, 2, 0},
+        {"bump of 0.3 px right of the right foot", 1660, 2100, 3, 0},
+        {"ripple of 0.3 px on the whole board", 0, 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        Bead b;
+        b.from = c.from, b.to = c.to, b.offset = c.offset, b.ripple = c.ripple;
+        bool found = false;
+        const TRilloxMess r = calc(b, &found);
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(found);
+        if (!found) continue;
+        // The walks stop at the same feet; the ends, centred on the deviation from the board
+        // beside them, move by a column or two with what that board does within 50 columns.
+        EXPECT_NEAR(r.lpos, clean.lpos, 2);
+        EXPECT_NEAR(r.rpos, clean.rpos, 2);
+        EXPECT_NEAR(r.w, clean.w, 3);
+        EXPECT_NEAR(r.w50, clean.w50, 2);
+        // The height is taken from the flank lines, fitted to the board beside the bead: a
+        // frame lying 0.6 px beyond takes up to that much off it.
+        EXPECT_NEAR(r.h, clean.h, 0.6);
+    }
 }
 
 TEST(CalcCrease, FlatProfileKeepsTheDeepestPointInTheMiddleHalfWithABeadOfOneColumn) {

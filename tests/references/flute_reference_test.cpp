@@ -110,7 +110,9 @@ TEST(FluteReference, CurrentLayoutCutAfterAnyLine) {
         EXPECT_EQ(ReadQpr(path, cut).status, QprReadStatus::Loaded) << n;
         const int flutes = n <= 2 ? 0 : (n - 3) / 12 + 1;
         EXPECT_EQ(FluteCount(cut), flutes) << n;
-        if (n == 2) EXPECT_EQ(cut.Name, "X");
+        if (n == 2) {
+            EXPECT_EQ(cut.Name, "X");
+        }
     }
 }
 

@@ -10,13 +10,6 @@
 namespace qp {
 namespace {
 
-std::vector<const TReportElement*> textsAt(const TReportDoc& d, int page, double x) {
-    std::vector<const TReportElement*> out;
-    for (const auto& e : d.elements)
-        if (e.type == TElementType::Text && e.page == page && e.x == x) out.push_back(&e);
-    return out;
-}
-
 const TReportElement* findText(const TReportDoc& d, const QString& text, int page = -1) {
     for (const auto& e : d.elements)
         if (e.type == TElementType::Text && e.text == text && (page < 0 || e.page == page))
@@ -151,7 +144,9 @@ TEST(ReportLayout, LongListsContinueOnPage2) {
     EXPECT_EQ(d.pageCount, 2);
     EXPECT_EQ(findText(d, "p299")->page, 1);
     for (const auto& e : d.elements)
-        if (e.text.startsWith('h') || e.text.startsWith('p')) EXPECT_LE(e.y + 9, kListBottom);
+        if (e.text.startsWith('h') || e.text.startsWith('p')) {
+            EXPECT_LE(e.y + 9, kListBottom);
+        }
 }
 
 TEST(ReportLayout, WideHeaderWrapsAndPushesTheValueRow) {

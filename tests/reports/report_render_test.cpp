@@ -11,10 +11,7 @@ namespace qp {
 namespace {
 
 QString run(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(test::kOuterLimitMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::runProgram(tool, args).outText();
 }
 
 struct Word {

@@ -317,7 +317,9 @@ TEST(StatisticsExport, FailedWriteKeepsTheOldFileAndLeavesNothing) {
             }
             EXPECT_FALSE(res.ok) << c.name;
             EXPECT_FALSE(res.error.isEmpty()) << c.name;
-            if (oldExists) EXPECT_EQ(test::readAll(path), old) << c.name;
+            if (oldExists) {
+                EXPECT_EQ(test::readAll(path), old) << c.name;
+            }
             QStringList left = QDir(dir.filePath("folder")).entryList(QDir::Files);
             left.removeAll("r.txt");  // the old files of the disk-full case
             left.removeAll("r.xlsx");

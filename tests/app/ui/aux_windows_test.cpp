@@ -26,6 +26,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/qt_prompts.h"
+#include "main_window_fixture.h"
 #include "test_support.h"
 
 namespace qp {
@@ -160,33 +161,7 @@ TEST(PromptWindows, CommentOverwriteAndConnectAnswer) {
     EXPECT_EQ(prompts.chooseDevice(names, "Connect"), -1);
 }
 
-class MainWindowAux : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        w = std::make_unique<TFrmMain>();
-        auto cam = std::make_unique<testing::FakeCamera>();
-        camera = cam.get();
-        w->session().setCamera(std::move(cam));
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->session().FirstActivate; }, 5000));
-    }
-    void TearDown() override {
-        camera->status = 0;
-        w.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    testing::FakeCamera* camera = nullptr;
-    SilentPrompts prompts;
-};
+class MainWindowAux : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowAux, MenuEntriesWorkAndConnectIsHiddenWithoutDevices) {
     for (QAction* a : {w->Info1, w->Manual1, w->RollManual1, w->FullScreen})

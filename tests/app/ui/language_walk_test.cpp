@@ -34,6 +34,7 @@
 #include "device/ui/calib_frm.h"
 #include "device/ui/simulated_panel.h"
 #include "device/ui/verify_frm.h"
+#include "main_window_fixture.h"
 #include "references/ui/ref_window.h"
 #include "results/ui/grid_table_widget.h"
 #include "results/ui/roll_stat_window.h"
@@ -127,19 +128,11 @@ QStringList markerLanguage() {
     return lines;
 }
 
-class LanguageWalk : public ::testing::Test {
+class LanguageWalk : public testing::MainWindowFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        w = std::make_unique<TFrmMain>();
-        w->session().setCamera(std::make_unique<testing::FakeCamera>());
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         // A measurement and a series fill the grids; the reference window is open beside.
         const QString file = home.filePath("wb.QPI");
         ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, 12), file));
@@ -153,7 +146,7 @@ class LanguageWalk : public ::testing::Test {
     void TearDown() override {
         w.reset();
         LoadLanguage("English");
-        QDir::setCurrent(old);
+        MainWindowFixture::TearDown();
     }
     // The calibration and verification windows are made at each opening, in the language then.
     void openCalibrationWindows() {
@@ -167,10 +160,6 @@ class LanguageWalk : public ::testing::Test {
         panel->SetLanguage();
     }
 
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    SilentPrompts prompts;
     SimulatedCamera simulated;
     SimulatedPanel* panel = nullptr;
 };
@@ -183,12 +172,14 @@ TEST_F(LanguageWalk, EveryCaptionComesFromTheLanguageTexts) {
     openCalibrationWindows();
     const QList<Shown> texts = shownTexts(w.get());
     ASSERT_GT(texts.size(), 200);
-    for (const Shown& s : texts)
+    for (const Shown& s : texts) {
         // The simulated bench's parameter fields are named as the command line's render
         // parameters, with the same help.
-        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/"))
+        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/")) {
             EXPECT_TRUE(s.text.contains(QRegularExpression("<[A-Z]+\\.\\d+>")))
                 << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
+        }
+    }
     // Relabelling changes captions only.
     EXPECT_EQ(w->WBELabel->text(), wbeBefore);
     EXPECT_EQ(w->session().stats.WBEStatCount, seriesBefore);

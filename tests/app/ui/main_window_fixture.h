@@ -20,6 +20,8 @@ class MainWindowFixture : public ::testing::Test {
         ASSERT_TRUE(home.isValid());
         old = QDir::currentPath();
         QDir::setCurrent(home.path());
+        prepareHome();
+        if (HasFatalFailure()) return;
         w = std::make_unique<TFrmMain>();
         auto cam = std::make_unique<FakeCamera>();
         camera = cam.get();
@@ -31,10 +33,12 @@ class MainWindowFixture : public ::testing::Test {
             QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
     }
     void TearDown() override {
-        camera->status = 0;  // not streaming: the window closes at once
+        if (w) camera->status = 0;  // not streaming: the window closes at once
         w.reset();
         QDir::setCurrent(old);
     }
+    // Files the window should find at its start.
+    virtual void prepareHome() {}
 
     QTemporaryDir home;
     QString old;

@@ -11,36 +11,14 @@
 #include "../washboard_scan.h"
 #include "app/ui/main_window.h"
 #include "core/sample_image.h"
+#include "main_window_fixture.h"
 #include "reports/ui/report_viewer.h"
 #include "test_support.h"
 
 namespace qp {
 namespace {
 
-class MainWindowReport : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        w = std::make_unique<TFrmMain>();
-        w->session().setCamera(std::make_unique<testing::FakeCamera>());
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
-    }
-    void TearDown() override {
-        w.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    SilentPrompts prompts;
-};
+class MainWindowReport : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowReport, WashboardReportButtonShowsTheReportOnItsPage) {
     const QString file = home.filePath("wb.QPI");

@@ -19,44 +19,16 @@
 #include "core/image_fixtures.h"
 #include "core/inifile.h"
 #include "core/sample_image.h"
+#include "main_window_fixture.h"
 #include "test_support.h"
 
 namespace qp {
 namespace {
 
-// The main window started in an empty home folder with a camera that streams nothing.
-class MainWindowScan : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        window = std::make_unique<TFrmMain>();
-        auto cam = std::make_unique<testing::FakeCamera>();
-        camera = cam.get();
-        window->session().setCamera(std::move(cam));
-        window->setPrompts(&prompts);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !window->session().FirstActivate; }, test::kOuterLimitMs));
-    }
-    void TearDown() override {
-        camera->status = 0;  // not streaming: the window closes at once
-        window.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> window;
-    testing::FakeCamera* camera = nullptr;
-    SilentPrompts prompts;
-};
+class MainWindowScan : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowScan, StoredWashboardScanShowsItsProfile) {
-    TFrmMain& w = *window;
-    QTest::mouseClick(w.Flutebtn, Qt::LeftButton);  // the load must switch the mode back
+    QTest::mouseClick(w->Flutebtn, Qt::LeftButton);  // the load must switch the mode back
 
     // A scan of 4000 columns with a slow wave of 5 pixels around row 420.
     QImage img = testing::lineImage(
@@ -66,11 +38,11 @@ TEST_F(MainWindowScan, StoredWashboardScanShowsItsProfile) {
     const QString file = home.filePath("washboard.QPI");
     ASSERT_TRUE(SaveBmpAsPNG(img, file));
     prompts.openNames = {file};
-    QTest::mouseClick(w.Loadbtn, Qt::LeftButton);
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
 
-    EXPECT_TRUE(w.Washboardbtn->isChecked());
-    EXPECT_EQ(w.session().scan.L, 4000);
-    const QImage& shown = w.AnalyseImg->picture();
+    EXPECT_TRUE(w->Washboardbtn->isChecked());
+    EXPECT_EQ(w->session().scan.L, 4000);
+    const QImage& shown = w->AnalyseImg->picture();
     ASSERT_EQ(shown.size(), QSize(1280, 830));
     // The profile is drawn in teal along the line: column 320 of the view is scan column
     // 1000, where the wave is back at row 420; column 80 is scan column 250, its crest.
@@ -82,44 +54,43 @@ TEST_F(MainWindowScan, StoredWashboardScanShowsItsProfile) {
         }
         EXPECT_TRUE(teal) << col;
     }
-    EXPECT_FALSE(w.WBELabel->text().isEmpty());
+    EXPECT_FALSE(w->WBELabel->text().isEmpty());
 }
 
 TEST_F(MainWindowScan, SwatchesSlidersAndMaterials) {
-    TFrmMain& w = *window;
-    TImgCalibration& cal = w.session().ImgCalibration;
+    TImgCalibration& cal = w->session().ImgCalibration;
     cal.Shutter = 10;
     cal.Gain = 60;
     cal.SHDKGRAY = 4;
 
     // The dark gray swatch chooses dark gray and applies it.
-    auto* swatch = w.findChild<QToolButton*>("SwatchDkGray");
+    auto* swatch = w->findChild<QToolButton*>("SwatchDkGray");
     ASSERT_NE(swatch, nullptr);
     QTest::mouseClick(swatch, Qt::LeftButton);
-    EXPECT_TRUE(w.RDBDkGray->isChecked());
-    EXPECT_EQ(w.session().SampleColour, MeasurementSession::kSampleDarkGray);
+    EXPECT_TRUE(w->RDBDkGray->isChecked());
+    EXPECT_EQ(w->session().SampleColour, MeasurementSession::kSampleDarkGray);
     EXPECT_EQ(camera->lastShutter, 6);
 
-    w.BRScrollbar->setValue(30);
-    EXPECT_EQ(w.BRLabel->text(), "30");
+    w->BRScrollbar->setValue(30);
+    EXPECT_EQ(w->BRLabel->text(), "30");
     EXPECT_EQ(camera->lastGain, 90);
     const int shutterBefore = camera->lastShutter;
-    w.FilterTB->setValue(8);  // only the label follows; read at the next extraction
-    EXPECT_EQ(w.FilterLabel->text(), "8");
-    EXPECT_EQ(w.session().FilterTB, 8);
+    w->FilterTB->setValue(8);  // only the label follows; read at the next extraction
+    EXPECT_EQ(w->FilterLabel->text(), "8");
+    EXPECT_EQ(w->session().FilterTB, 8);
     EXPECT_EQ(camera->lastShutter, shutterBefore);
 
-    QTest::mouseClick(w.Corrugated, Qt::LeftButton, {}, QPoint(6, w.Corrugated->height() / 2));
-    EXPECT_TRUE(w.RDBGray->isChecked());
-    EXPECT_EQ(w.BRScrollbar->value(), 5);
-    EXPECT_EQ(w.BRLabel->text(), "5");
-    EXPECT_EQ(w.FilterTB->value(), 10);
-    EXPECT_EQ(w.FilterLabel->text(), "10");
-    EXPECT_EQ(IniFile(w.session().cf_inifile).readInteger("QUALIPROF", "MATERIAL", -1), 2);
+    QTest::mouseClick(w->Corrugated, Qt::LeftButton, {}, QPoint(6, w->Corrugated->height() / 2));
+    EXPECT_TRUE(w->RDBGray->isChecked());
+    EXPECT_EQ(w->BRScrollbar->value(), 5);
+    EXPECT_EQ(w->BRLabel->text(), "5");
+    EXPECT_EQ(w->FilterTB->value(), 10);
+    EXPECT_EQ(w->FilterLabel->text(), "10");
+    EXPECT_EQ(IniFile(w->session().cf_inifile).readInteger("QUALIPROF", "MATERIAL", -1), 2);
     // On the indicator: a radio button takes clicks on its indicator and text only.
-    QTest::mouseClick(w.CorrCoated, Qt::LeftButton, {}, QPoint(6, w.CorrCoated->height() / 2));
-    EXPECT_TRUE(w.RDBWhite->isChecked());
-    EXPECT_EQ(w.FilterTB->value(), 5);  // washboard mode
+    QTest::mouseClick(w->CorrCoated, Qt::LeftButton, {}, QPoint(6, w->CorrCoated->height() / 2));
+    EXPECT_TRUE(w->RDBWhite->isChecked());
+    EXPECT_EQ(w->FilterTB->value(), 5);  // washboard mode
 }
 
 }  // namespace

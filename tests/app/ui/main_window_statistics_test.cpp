@@ -15,6 +15,7 @@
 #include "app/ui/image_view.h"
 #include "app/ui/main_window.h"
 #include "core/sample_image.h"
+#include "main_window_fixture.h"
 #include "results/ui/grid_table_widget.h"
 #include "test_support.h"
 
@@ -47,24 +48,8 @@ TEST(GridTableWidget, ShowsTextsMarksAndRowsOfItsTable) {
     EXPECT_EQ(selected.at(0).at(0).toInt(), 3);
 }
 
-class MainWindowStatistics : public ::testing::Test {
+class MainWindowStatistics : public testing::MainWindowFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        w = std::make_unique<TFrmMain>();
-        w->session().setCamera(std::make_unique<testing::FakeCamera>());
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
-    }
-    void TearDown() override {
-        w.reset();
-        QDir::setCurrent(old);
-    }
     void load(double periods) {
         const QString file = home.filePath(QStringLiteral("wb%1.QPI").arg(periods));
         ASSERT_TRUE(SaveBmpAsPNG(testing::washboardScan(5680, periods), file));
@@ -72,11 +57,6 @@ class MainWindowStatistics : public ::testing::Test {
         QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
     }
     const TFrmMain::StatRow& wbe() const { return w->statRows[size_t(ResultPage::Washboarding)]; }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    SilentPrompts prompts;
 };
 
 TEST_F(MainWindowStatistics, WashboardButtonsBuildTheListAndTheStatisticsRow) {

@@ -26,6 +26,7 @@
 #include "device/camera_selector.h"
 #include "device/simulated_camera.h"
 #include "device/ui/simulated_panel.h"
+#include "main_window_fixture.h"
 #include "test_support.h"
 
 namespace qp {
@@ -34,34 +35,7 @@ namespace {
 using testing::FakeCamera;
 
 // A main window in a fresh home folder, with a camera that never blocks and scripted dialogs.
-class MainWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        w = std::make_unique<TFrmMain>();
-        auto cam = std::make_unique<FakeCamera>();
-        camera = cam.get();
-        w->session().setCamera(std::move(cam));
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
-    }
-    void TearDown() override {
-        camera->status = 0;
-        w.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    FakeCamera* camera = nullptr;
-    SilentPrompts prompts;
-};
+class MainWindowTest : public testing::MainWindowFixture {};
 
 TEST_F(MainWindowTest, StartsInWashboardModeOnItsPage) {
     EXPECT_TRUE(w->Washboardbtn->isChecked());

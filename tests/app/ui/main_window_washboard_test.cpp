@@ -17,6 +17,7 @@
 #include "core/inifile.h"
 #include "core/numbers.h"
 #include "core/sample_image.h"
+#include "main_window_fixture.h"
 #include "test_paths.h"
 #include "test_support.h"
 
@@ -24,38 +25,18 @@ namespace qp {
 namespace {
 
 QJsonObject measureWithCli(const QString& home, const QString& file) {
-    QProcess p;
-    p.start(binaryPath("/qualiprof-cli"), {"measure", "--home", home, file});
-    p.waitForFinished(test::kOuterLimitMs);
-    return QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
+    return QJsonDocument::fromJson(
+               test::runQualiprofCli({"measure", "--home", home, file}).out.trimmed())
+        .object();
 }
 
-class MainWindowWashboard : public ::testing::Test {
+class MainWindowWashboard : public testing::MainWindowFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        old = QDir::currentPath();
-        QDir::setCurrent(home.path());
+    void prepareHome() override {
         // mil with one decimal, so the label shows more than the default.
         IniFile ini(home.filePath("QUALIPROF.INI"));
         ASSERT_TRUE(ini.writeText("QUALIPROF", "UNITS_mm", "2"));
-        w = std::make_unique<TFrmMain>();
-        w->session().setCamera(std::make_unique<testing::FakeCamera>());
-        w->setPrompts(&prompts);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->session().FirstActivate; }, test::kOuterLimitMs));
     }
-    void TearDown() override {
-        w.reset();
-        QDir::setCurrent(old);
-    }
-
-    QTemporaryDir home;
-    QString old;
-    std::unique_ptr<TFrmMain> w;
-    SilentPrompts prompts;
 };
 
 TEST_F(MainWindowWashboard, StoredScanShowsTheSameWBETextAsTheCommandLine) {
