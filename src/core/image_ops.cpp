@@ -355,6 +355,19 @@ std::int32_t GetImgBrightnes(const QImage& image, PixelRect rect, int channel) {
     return std::int32_t(sum / (std::int64_t(x1 - x0) * (y1 - y0)));
 }
 
+namespace {
+// One filtered value: the kernel's sum in doubles around the byte at `at` of the middle row, its
+// neighbours `step` bytes apart. The plane smoothing falls back to it, so both round alike.
+template <int step>
+std::uint8_t filteredAt(const Kernel3& kernel, const std::uint8_t* const r[3], int at) {
+    double s = 0;
+    for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx)
+            s += kernel[size_t(dy)][size_t(dx)] * r[dy][at + (dx - 1) * step];
+    return std::uint8_t(rint(std::clamp(s, 0.0, 255.0)));
+}
+}  // namespace
+
 void ApplyFilterCH(const QImage& source, QImage& result, const Kernel3& kernel, int channel) {
     const QImage src = toBGR888(source);
     prepareResultLike(src, result);
@@ -364,12 +377,56 @@ void ApplyFilterCH(const QImage& source, QImage& result, const Kernel3& kernel, 
         const std::uint8_t* r[3] = {src.constScanLine(y - 1), src.constScanLine(y),
                                     src.constScanLine(y + 1)};
         std::uint8_t* out = result.scanLine(y);
-        for (int x = 1; x < W - 1; ++x) {
-            double s = 0;
-            for (int dy = 0; dy < 3; ++dy)
-                for (int dx = 0; dx < 3; ++dx)
-                    s += kernel[size_t(dy)][size_t(dx)] * r[dy][3 * (x + dx - 1) + channel];
-            out[3 * x + channel] = std::uint8_t(rint(std::clamp(s, 0.0, 255.0)));
+        for (int x = 1; x < W - 1; ++x)
+            out[3 * x + channel] = filteredAt<3>(kernel, r, 3 * x + channel);
+    }
+}
+
+void SmoothPlane(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+    if (width < 3 || height < 3) return;
+    // The smoothing kernel is (corners 1, edges 2, middle 8) / 20: a 1-2-1 column sum taken
+    // 1-2-1 along the row, plus 4 x the middle, in integers; n + 10 over 20 rounds it. Only an
+    // exact half (n + 10 a multiple of 20) is left to the doubles, whose rounding of 0.05 and 0.1
+    // decides it in SmoothCh.
+    for (int y = 1; y < height - 1; ++y) {
+        const std::uint8_t* r[3] = {src + size_t(y - 1) * size_t(width),
+                                    src + size_t(y) * size_t(width),
+                                    src + size_t(y + 1) * size_t(width)};
+        const std::uint8_t *r0 = r[0], *r1 = r[1], *r2 = r[2];
+        std::uint8_t* out = dst + size_t(y) * size_t(width);
+        int x = 1;
+#if defined(__SSE2__)
+        // Eight pixels at a time in 16-bit lanes (n <= 5100); (n + 10) / 20 as
+        // ((n + 10) / 4) x 13108 / 65536, exact up to 1277 x 4.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ten = _mm_set1_epi16(10), twenty = _mm_set1_epi16(20);
+        const __m128i fifth = _mm_set1_epi16(13108);
+        auto load = [&](const std::uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        auto column = [&](int at) {
+            const __m128i mid = load(r1 + at);
+            return _mm_add_epi16(_mm_add_epi16(load(r0 + at), load(r2 + at)),
+                                 _mm_add_epi16(mid, mid));
+        };
+        for (; x + 8 <= width - 1; x += 8) {
+            const __m128i c = column(x);
+            const __m128i n = _mm_add_epi16(
+                _mm_add_epi16(_mm_add_epi16(column(x - 1), column(x + 1)), _mm_add_epi16(c, c)),
+                _mm_slli_epi16(load(r1 + x), 2));
+            const __m128i n10 = _mm_add_epi16(n, ten);
+            const __m128i q = _mm_mulhi_epu16(_mm_srli_epi16(n10, 2), fifth);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(q, q));
+            const int ties = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_mullo_epi16(q, twenty), n10));
+            if (ties != 0)
+                for (int i = 0; i < 8; ++i)
+                    if (ties & (1 << (2 * i))) out[x + i] = filteredAt<1>(filter, r, x + i);
+        }
+#endif
+        for (; x < width - 1; ++x) {
+            const int n = r0[x - 1] + 2 * r0[x] + r0[x + 1] + 2 * (r1[x - 1] + r1[x + 1]) +
+                          8 * r1[x] + r2[x - 1] + 2 * r2[x] + r2[x + 1];
+            out[x] = n % 20 == 10 ? filteredAt<1>(filter, r, x) : std::uint8_t((n + 10) / 20);
         }
     }
 }

@@ -73,6 +73,10 @@ std::int32_t GetImgBrightnes(const QImage& image, PixelRect rect, int channel);
 
 void ApplyFilterCH(const QImage& source, QImage& result, const Kernel3& kernel, int channel);
 void SmoothCh(const QImage& source, QImage& result, int channel);
+// SmoothCh on one channel held as a plane of bytes (width x height, rows packed), for filter
+// chains that run it many times: dst's inner pixels get the values SmoothCh gives, bit for bit;
+// its border rows and columns are left as they are.
+void SmoothPlane(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
 void InvImgCh(const QImage& source, QImage& result, int channel);
 void LContrast(const QImage& source, QImage& result, int n, double f);
 void ContrastCH(const QImage& source, QImage& result, double f, int channel);

@@ -1,6 +1,7 @@
 #include "device/calibration_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -170,23 +171,57 @@ bool GetLineCAL(const QImage& abmp, TRilloxMess& aCrease) {
     return true;
 }
 
+QImage FilterCalibrationCapture(const QImage& capture) {
+    const QImage src = toBGR888(capture);
+    if (src.isNull()) return src;
+    const int W = src.width(), H = src.height();
+    const size_t n = size_t(W) * size_t(H);
+    // Only the red channel goes on: six smoothings of it as a plane, then the contrasts and the
+    // inversion, which map each value on its own, through one table.
+    std::vector<std::uint8_t> plane(n), other(n);
+    std::uint8_t* a = plane.data();
+    std::uint8_t* b = other.data();
+    for (int y = 0; y < H; ++y) {
+        const uchar* p = src.constScanLine(y);
+        std::uint8_t* q = a + size_t(y) * size_t(W);
+        for (int x = 0; x < W; ++x)
+            q[x] = p[3 * x + kRed];
+    }
+    std::copy_n(a, n, b);  // the border is never filtered
+    for (int i = 0; i < 3; ++i) {
+        SmoothPlane(a, b, W, H);
+        SmoothPlane(b, a, W, H);
+    }
+
+    QImage values(256, 1, QImage::Format_BGR888), contrast, steep, inverted;
+    for (int v = 0; v < 256; ++v)
+        std::fill_n(values.scanLine(0) + 3 * v, 3, std::uint8_t(v));
+    LContrast(values, contrast, 50, 20);
+    ContrastCH(contrast, steep, 10, 2);
+    InvImgCh(steep, inverted, 2);
+    std::array<std::uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v)
+        table[size_t(v)] = inverted.constScanLine(0)[3 * v];
+
+    QImage out(W, H, QImage::Format_BGR888);
+    for (int y = 0; y < H; ++y) {
+        const std::uint8_t* q = a + size_t(y) * size_t(W);
+        uchar* p = out.scanLine(y);
+        for (int x = 0; x < W; ++x)
+            std::fill_n(p + 3 * x, 3, table[q[x]]);
+    }
+    return out;
+}
+
 TCalibCapture AnalyseCalibrationCapture(QImage& dbmp, QImage& ibmp, TRilloxMess& aCrease) {
     TCalibCapture r;
     ClearRilloxMess(aCrease);
     if (dbmp.isNull()) return r;
-    dbmp = toBGR888(dbmp);
-    for (int i = 0; i < 3; ++i) {
-        SmoothCh(dbmp, ibmp, 2);
-        SmoothCh(ibmp, dbmp, 2);
-    }
-    LContrast(dbmp, ibmp, 50, 20);
-    dbmp = ibmp.copy();
-    ContrastCH(dbmp, ibmp, 10, 2);
-    InvImgCh(ibmp, dbmp, 2);
-    ibmp = dbmp.copy();
+    dbmp = FilterCalibrationCapture(dbmp);
+    ibmp = dbmp;
 
     const bool lines = GetLineCAL(ibmp, aCrease);
-    r.analysis = ibmp.copy();
+    r.analysis = ibmp;
     if (!lines) return r;
     DrawCreaseAnalysisResult(r.analysis, &aCrease, CR_BEAD, false, false, false, 1, {}, {});
 

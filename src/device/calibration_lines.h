@@ -31,6 +31,12 @@ struct TCalibCapture {
     QImage analysis;             // the filtered capture with the lines drawn over it
 };
 
+// The filters of a calibration capture: three times SmoothCh of the red channel back and forth,
+// LContrast(50, 20), ContrastCH(10) and InvImgCh of it, as one gray image. Depends on nothing
+// but the capture (the chain on two images took the unfiltered border from whatever the second
+// one held before).
+QImage FilterCalibrationCapture(const QImage& capture);
+
 // The filters of a calibration capture (dbmp in, dbmp the inverted filtered image out, ibmp a
 // copy), the lines into aCrease, the bead's feet, and the analysis picture with the profile and
 // both lines. `drawProfile` draws the measured profile onto the analysis picture.

@@ -170,6 +170,44 @@ TEST(Filters, SmoothChSpreadsOneChannelOnly) {
     EXPECT_EQ(px(r, 2, 2)[2], 7);  // red untouched
 }
 
+TEST(Filters, SmoothPlaneGivesSmoothChsValuesBitForBit) {
+    // Random bytes make every sum, exact halves included (about one pixel in twenty), whose
+    // rounding the doubles of SmoothCh decide; the border must stay as it was.
+    struct Case {
+        int w, h;
+        unsigned seed;
+        int lo, hi;
+    } cases[] = {{3, 3, 1, 0, 255},
+                 {2, 9, 2, 0, 255},
+                 {97, 41, 3, 0, 255},
+                 {64, 64, 4, 120, 135},
+                 {130, 7, 5, 250, 255}};
+    for (const auto& c : cases) {
+        std::uint32_t state = c.seed;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return c.lo + int((state >> 8) % unsigned(c.hi - c.lo + 1));
+        };
+        QImage img(c.w, c.h, QImage::Format_BGR888);
+        std::vector<std::uint8_t> plane(size_t(c.w * c.h)), out(plane.size(), 7);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int v = next();
+                px(img, x, y)[1] = std::uint8_t(v);
+                plane[size_t(y * c.w + x)] = std::uint8_t(v);
+            }
+        QImage want;
+        SmoothCh(img, want, 1);
+        SmoothPlane(plane.data(), out.data(), c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool border = x == 0 || y == 0 || x == c.w - 1 || y == c.h - 1;
+                ASSERT_EQ(out[size_t(y * c.w + x)], border ? 7 : px(want, x, y)[1])
+                    << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Filters, ContrastAndInversionPerValue) {
     struct Case {
         int v, contrast10, lcontrast5, inv;

@@ -35,6 +35,9 @@ bool parseNamedOptions(const QStringList& args, int first, const QStringList& ow
                        QMap<QString, QString>* ownValues, QMap<QString, QString>* params,
                        QString* error);
 
+// Runs the event loop until done() or timeoutMs have passed; false when the time ran out.
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
+
 // Writes one line to stdout and flushes it.
 void printLine(const QByteArray& line);
 

@@ -6,13 +6,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QThread>
 #include <cmath>
 
 #include "app/cli/calibration_json.h"
@@ -59,17 +57,6 @@ int usage(const char* text, const QString& why) {
 
 void print(const QJsonObject& o) {
     printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Questions of the windows: values out of tolerance follow --yes; the store questions (device
@@ -278,6 +265,39 @@ int runCalibrate(const QStringList& args) {
         print(o);
         return c.found != CalibFeature::None;
     };
+    // The captures of a check on the "Verify" page (its mode chosen), one a row of its grid, the
+    // target of row k from `target`. False when the bench cannot show a target (why says it).
+    auto runChecks = [&](const QString& step,
+                         const std::function<QMap<QString, QString>(int, QString*)>& target) {
+        checksRun << step;
+        const bool depth = step == "depth-check";
+        for (int k = 0; k < (depth ? 5 : 3) && pass; ++k) {
+            QString mode;
+            const QMap<QString, QString> values = target(k, &mode);
+            if (!b.show(mode, values, &why)) return false;
+            if (!b.captureOnce()) {
+                fail("the capture did not end");
+                break;
+            }
+            if (depth && s.lastCalibCapture.found != CalibFeature::Groove) {
+                print({{"step", step}, {"row", k + 1}, {"found", "none"}, {"accepted", false}});
+                fail("the groove was not found");
+                break;
+            }
+            print({{"step", step},
+                   {"row", f.checkRow},
+                   {"ref", f.checkRef},
+                   {"measured", f.checkValue},
+                   {"delta", f.checkValue - f.checkRef},
+                   {"accepted", f.checkAccepted}});
+            // A value answered No ends the check: the next capture would be judged on its row.
+            if (!f.checkAccepted) {
+                pass = false;
+                break;
+            }
+        }
+        return true;
+    };
 
     for (const QString& step : steps) {
         if (!pass) break;
@@ -362,33 +382,11 @@ int runCalibrate(const QStringList& args) {
         } else if (step == "depth-check") {
             f.page = CalibPage::Verify;
             f.CreasebtnClick();
-            checksRun << step;
-            for (int k = 0; k < 5 && pass; ++k) {
-                const double ref = s.calStore.VerRef[size_t(k)];
-                if (!b.show("calib-groove", {{"depth", mmText(ref)}}, &why))
-                    return usage(kCalibrateUsage, why);
-                if (!b.captureOnce()) {
-                    fail("the capture did not end");
-                    break;
-                }
-                if (s.lastCalibCapture.found != CalibFeature::Groove) {
-                    print({{"step", step}, {"row", k + 1}, {"found", "none"}, {"accepted", false}});
-                    fail("the groove was not found");
-                    break;
-                }
-                print({{"step", step},
-                       {"row", f.checkRow},
-                       {"ref", f.checkRef},
-                       {"measured", f.checkValue},
-                       {"delta", f.checkValue - f.checkRef},
-                       {"accepted", f.checkAccepted}});
-                // A value answered No ends the check: the next capture would be judged on its
-                // row.
-                if (!f.checkAccepted) {
-                    pass = false;
-                    break;
-                }
-            }
+            const bool shown = runChecks(step, [&](int k, QString* mode) {
+                *mode = "calib-groove";
+                return QMap<QString, QString>{{"depth", mmText(s.calStore.VerRef[size_t(k)])}};
+            });
+            if (!shown) return usage(kCalibrateUsage, why);
             s.calStore.GetLUTNeg(s.calStore.VeryGridNeg);
             print({{"step", step},
                    {"LUTXN", jsonArray(s.ImgCalibration.LUTXN)},
@@ -396,28 +394,13 @@ int runCalibrate(const QStringList& args) {
         } else if (step == "wbe-check") {
             f.page = CalibPage::Verify;
             f.WashboardbtnClick();
-            checksRun << step;
-            for (int k = 0; k < 3 && pass; ++k) {
+            const bool shown = runChecks(step, [&](int k, QString* mode) {
+                *mode = "washboard";
                 const double ref = s.calStore.WBERef[size_t(k)];
-                if (!b.show("washboard",
-                            {{"period", "8"}, {"depth", mmText(bench::washboardDepthForWBE(ref))}},
-                            &why))
-                    return usage(kCalibrateUsage, why);
-                if (!b.captureOnce()) {
-                    fail("the capture did not end");
-                    break;
-                }
-                print({{"step", step},
-                       {"row", f.checkRow},
-                       {"ref", f.checkRef},
-                       {"measured", f.checkValue},
-                       {"delta", f.checkValue - f.checkRef},
-                       {"accepted", f.checkAccepted}});
-                if (!f.checkAccepted) {
-                    pass = false;
-                    break;
-                }
-            }
+                return QMap<QString, QString>{{"period", "8"},
+                                              {"depth", mmText(bench::washboardDepthForWBE(ref))}};
+            });
+            if (!shown) return usage(kCalibrateUsage, why);
             s.calStore.GetLUTWBE(s.calStore.WBEGRID);
             print({{"step", step},
                    {"LUTXW", jsonArray(s.ImgCalibration.LUTXW)},

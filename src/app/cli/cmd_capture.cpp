@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTextStream>
-#include <QThread>
 
 #include "app/cli/cli.h"
 #include "app/cli/measure_output.h"
@@ -54,18 +53,6 @@ bool powerOfTen(int n) {
     while (n % 10 == 0)
         n /= 10;
     return n == 1;
-}
-
-// Runs the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 int runCapture(const QStringList& args) {

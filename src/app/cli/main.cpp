@@ -1,9 +1,12 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 #include "app/cli/cli.h"
@@ -45,6 +48,17 @@ bool parseNamedOptions(const QStringList& args, int first, const QStringList& ow
         } else {
             params->insert(name, value);
         }
+    }
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
     }
     return true;
 }

@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
@@ -51,23 +51,44 @@ void TFrmMain::buildCalibrationWindows() {
         }
         const auto conn = connect(&session_, &MeasurementSession::calibrationChanged, dlg,
                                   [refresh] { refresh(); });
-        // The operator places each target while the window is open: with the simulated
-        // instrument its panel must stay usable, so the window blocks the main window only and
-        // the panel floats at the screen's right edge while it is open.
+        // The operator places each target while the window is open, in the simulated
+        // instrument's panel. The window blocks the main window only; yet it blocks every window
+        // of the main window's family, a floating dock as well, so for that time the panel moves
+        // into a window of its own at the screen's right edge, and the window goes into the room
+        // left of it (at the left edge when it is wider), so the panel hides none of its shapes.
         dlg->setWindowModality(Qt::WindowModal);
-        QDockWidget* panel = findChild<QDockWidget*>(QStringLiteral("SimulatedInstrumentDock"));
-        const bool floated = panel && panel->isVisible() && !panel->isFloating();
-        if (floated) {
-            panel->setFloating(true);
+        QPointer<QDockWidget> panel =
+            findChild<QDockWidget*>(QStringLiteral("SimulatedInstrumentDock"));
+        QPointer<QWidget> content = panel && panel->isVisible() ? panel->widget() : nullptr;
+        std::unique_ptr<QWidget> panelWindow;
+        if (content) {
+            panelWindow = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+            panelWindow->setObjectName(QStringLiteral("SimulatedInstrumentWindow"));
+            panelWindow->setWindowTitle(panel->windowTitle());
+            auto* layout = new QVBoxLayout(panelWindow.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            const QSize size = content->size();
+            layout->addWidget(content);
+            panel->hide();
             if (const QScreen* sc = screen()) {
                 const QRect a = sc->availableGeometry();
-                panel->setGeometry(a.right() - panel->width(), a.top() + 60, panel->width(),
-                                   std::min(panel->height(), a.height() - 80));
+                const int w = std::max(size.width(), content->minimumSizeHint().width());
+                const int h = std::min(std::max(size.height(), 400), a.height() - 80);
+                panelWindow->setGeometry(a.right() + 1 - w, a.top() + 40, w, h);
+                dlg->adjustSize();
+                const int room = panelWindow->x() - a.left();
+                const int x = a.left() + std::max(0, (room - dlg->width()) / 2);
+                const int y = a.top() + std::max(0, (a.height() - dlg->height()) / 2 - 20);
+                dlg->move(x, y);
             }
-            QTimer::singleShot(200, panel, [panel] { panel->raise(); });
+            panelWindow->show();
         }
         dlg->exec();
-        if (floated && panel) panel->setFloating(false);
+        if (panelWindow && content && panel) {
+            panel->setWidget(content);
+            panel->show();
+        }
+        panelWindow.reset();
         disconnect(conn);
         delete dlg;
     };

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -13,31 +12,6 @@
 #include "device/camera.h"
 
 namespace qp {
-
-namespace {
-QLabel* valueLabel(QWidget* parent, int minWidth = 70) {
-    auto* l = new QLabel(parent);
-    l->setMinimumWidth(minWidth);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-void setText(QLabel* l, const QString& t) {
-    if (l->text() != t) l->setText(t);
-}
-void setEdit(QLineEdit* e, const QString& t) {
-    if (!e->hasFocus() && e->text() != t) e->setText(t);
-}
-QTableWidget* gridWidget(int cols, int rows, QWidget* parent) {
-    auto* t = new QTableWidget(rows, cols, parent);
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->setFixedHeight(rows * 26 + 4);
-    return t;
-}
-}  // namespace
 
 CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* parent)
     : QDialog(parent), f_(engine), dialogs_(std::move(dialogs)) {
@@ -75,15 +49,18 @@ void CalibFrmWindow::build() {
     // Left: the live image with the band marker and its slider, the last capture below.
     auto* left = new QVBoxLayout;
     auto* imgRow = new QHBoxLayout;
-    CALImg = new PictureLabel(640, 512, this);
+    // The live picture is the half-size frame (640 x 512); a small screen shows it at 3/8.
+    const QSize live = pictureSize(parentWidget(), {640, 512});
+    CALImg = new PictureLabel(live.width(), live.height(), this);
     SelImgSection = new QSlider(Qt::Vertical, this);
     SelImgSection->setRange(0, 511);
     SelImgSection->setInvertedAppearance(true);
-    SelImgSection->setFixedHeight(512);
+    SelImgSection->setFixedHeight(live.height());
     imgRow->addWidget(CALImg);
     imgRow->addWidget(SelImgSection);
     left->addLayout(imgRow);
-    CapImg = new PictureLabel(640, 200, this);
+    const QSize cap = pictureSize(parentWidget(), {640, 200});
+    CapImg = new PictureLabel(cap.width(), cap.height(), this);
     left->addWidget(CapImg);
     left->addStretch();
     root->addLayout(left);
@@ -161,11 +138,7 @@ void CalibFrmWindow::build() {
         readEdits();
         f_.CreatePDFbtnClick();
     });
-    connect(cancel, &QPushButton::clicked, this, [this, &st] {
-        // Cancel reloads the stored calibration: what was not saved is dropped.
-        st.DeletebtnClick();
-        reject();
-    });
+    connect(cancel, &QPushButton::clicked, this, &CalibFrmWindow::reject);
 }
 
 QWidget* CalibFrmWindow::buildCalibratePage() {
@@ -201,7 +174,8 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     BRLabel2 = valueLabel(bright);
     BRRefLabel = valueLabel(bright);
     HorizLabel = valueLabel(bright, 140);
-    BRImage = new PictureLabel(160, 128, bright);
+    const QSize br = pictureSize(parentWidget(), {160, 128});
+    BRImage = new PictureLabel(br.width(), br.height(), bright);
     BRTolShape = new ShapeLamp(bright);
     bg->addWidget(new QLabel(LanguageText(txt::CalFrameTop), bright), 0, 0);
     bg->addWidget(SampleTop, 0, 1);
@@ -232,7 +206,8 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     PPIRes = valueLabel(dims);
     ZFactorRes = valueLabel(dims);
     ZPFaktorRes = valueLabel(dims);
-    BeadImage = new PictureLabel(160, 100, dims);
+    const QSize bead = pictureSize(parentWidget(), {160, 100});
+    BeadImage = new PictureLabel(bead.width(), bead.height(), dims);
     DimShape = new ShapeLamp(dims);
     CountHLabel = valueLabel(dims, 30);
     dg->addWidget(new QLabel(LanguageText(txt::CalHeight), dims), 0, 0);
@@ -260,7 +235,8 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     for (int k = 0; k < 3; ++k) {
         BDepth[k] = valueLabel(depths);
         CALDEdit[k] = new QLineEdit(depths);
-        CreaseImage[k] = new PictureLabel(160, k == 2 ? 54 : 50, depths);
+        const QSize groove = pictureSize(parentWidget(), {160, k == 2 ? 54 : 50});
+        CreaseImage[k] = new PictureLabel(groove.width(), groove.height(), depths);
         gg->addWidget(new QLabel(LanguageText(txt::CalDepth), depths), k, 0);
         gg->addWidget(BDepth[k], k, 1);
         gg->addWidget(CALDEdit[k], k, 2);
@@ -312,19 +288,24 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     CalibrationStore& st = f_.store();
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    auto* buttons = new QHBoxLayout;
+    // The buttons in two rows and each check's buttons in two rows above its grid: in one row
+    // they made the window wider than a 1600-pixel screen.
+    auto* buttons = new QGridLayout;
     auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), page);
     auto* clear = new QPushButton(LanguageText(txt::CalClearGraphAndTablesReloadReferences), page);
     auto* saveTxt = new QPushButton(LanguageText(txt::CalSaveTablesToTextFileLINTXT), page);
     auto* loadLut = new QPushButton(LanguageText(txt::CalLoadLUTsFromINIFile), page);
     auto* clearAll = new QPushButton(LanguageText(txt::CalClearALLLUTsFromBothINIFiles), page);
-    for (QPushButton* b : {refreshBtn, clear, saveTxt, loadLut, clearAll})
-        buttons->addWidget(b);
+    buttons->addWidget(refreshBtn, 0, 0);
+    buttons->addWidget(clear, 0, 1);
+    buttons->addWidget(saveTxt, 0, 2);
+    buttons->addWidget(loadLut, 1, 1);
+    buttons->addWidget(clearAll, 1, 2);
     v->addLayout(buttons);
 
     Chart1 = new CheckChart(LanguageText(txt::CalDepth2), Qt::red, LanguageText(txt::CalDepthDiff),
                             QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page, true);
-    Chart1->setMinimumHeight(300);
+    Chart1->setMinimumHeight(compactScreen(parentWidget()) ? 200 : 300);
     v->addWidget(Chart1, 1);
 
     auto* lut = new QGroupBox(LanguageText(txt::CalLUTCheck), page);
@@ -342,15 +323,15 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     WBEGRID = gridWidget(3, 4, lut);
     lg->addWidget(depthMode, 0, 0);
     lg->addWidget(clearDepth, 0, 1);
-    lg->addWidget(SaveLUTbtn, 0, 2);
-    lg->addWidget(SaveAllLut, 0, 3);
-    lg->addWidget(VeryGridNeg, 1, 0, 1, 4);
-    lg->addWidget(wbeMode, 0, 4);
-    lg->addWidget(WBECountLabel, 0, 5);
-    lg->addWidget(clearWbe, 0, 6);
-    lg->addWidget(SaveWBELUTbtn, 0, 7);
-    lg->addWidget(SaveAllWBE, 0, 8);
-    lg->addWidget(WBEGRID, 1, 4, 1, 5, Qt::AlignTop);
+    lg->addWidget(SaveLUTbtn, 1, 0);
+    lg->addWidget(SaveAllLut, 1, 1);
+    lg->addWidget(VeryGridNeg, 2, 0, 1, 2, Qt::AlignTop);
+    lg->addWidget(wbeMode, 0, 2);
+    lg->addWidget(WBECountLabel, 0, 3);
+    lg->addWidget(clearWbe, 0, 4);
+    lg->addWidget(SaveWBELUTbtn, 1, 2);
+    lg->addWidget(SaveAllWBE, 1, 3, 1, 2);
+    lg->addWidget(WBEGRID, 2, 2, 1, 3, Qt::AlignTop);
     v->addWidget(lut);
 
     connect(refreshBtn, &QPushButton::clicked, this, [this] { f_.RefreshBtnClick(); });
@@ -402,6 +383,11 @@ void CalibFrmWindow::readEdits() {
     f_.store().SNEdit = SNEdit->text();
 }
 
+void CalibFrmWindow::reject() {
+    f_.store().DeletebtnClick();
+    QDialog::reject();
+}
+
 void CalibFrmWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     refresh();
@@ -413,7 +399,7 @@ void CalibFrmWindow::refresh() {
     CALImg->setImage(f_.CALImg);
     CapImg->setImage(f_.CapImg);
     if (SelImgSection->value() != st.sliderPos) SelImgSection->setValue(st.sliderPos);
-    setEdit(SNEdit, st.SNEdit);
+    showEdit(SNEdit, st.SNEdit);
     if (st.BrandIndex >= 0 && st.BrandIndex < 5) brand_[st.BrandIndex]->setChecked(true);
     if (pages_->currentIndex() != int(f_.page)) pages_->setCurrentIndex(int(f_.page));
 
@@ -422,44 +408,44 @@ void CalibFrmWindow::refresh() {
     if (GainEdit->value() != st.GainEdit) GainEdit->setValue(st.GainEdit);
     Mirror->setChecked(st.MirrorCheck);
     Flip->setChecked(st.FlipCheck);
-    setText(BRLabel, f_.BRLabel);
-    setText(SampleTop, f_.SampleTop);
-    setText(BRLabel2, f_.BRLabel2);
-    setText(BRRefLabel, f_.BRRefLabel);
-    setText(HorizLabel, f_.HorizLabel);
+    showText(BRLabel, f_.BRLabel);
+    showText(SampleTop, f_.SampleTop);
+    showText(BRLabel2, f_.BRLabel2);
+    showText(BRRefLabel, f_.BRRefLabel);
+    showText(HorizLabel, f_.HorizLabel);
     BRImage->setImage(f_.BRImage);
     BRTolShape->setState(f_.BRTolShape);
     const QString memo = f_.Memo1.join('\n');
     if (Memo1->toPlainText() != memo) Memo1->setPlainText(memo);
-    setText(BHeight, f_.BHeight);
-    setText(BWidth, f_.BWidth);
-    setEdit(CalHEdit, f_.CalHEdit);
-    setEdit(CALWEdit, f_.CALWEdit);
-    setText(PPIRes, f_.PPIRes);
-    setText(ZFactorRes, f_.ZFactorRes);
-    setText(ZPFaktorRes, f_.ZPFaktorRes);
+    showText(BHeight, f_.BHeight);
+    showText(BWidth, f_.BWidth);
+    showEdit(CalHEdit, f_.CalHEdit);
+    showEdit(CALWEdit, f_.CALWEdit);
+    showText(PPIRes, f_.PPIRes);
+    showText(ZFactorRes, f_.ZFactorRes);
+    showText(ZPFaktorRes, f_.ZPFaktorRes);
     BeadImage->setImage(f_.BeadImage);
     DimShape->setState(f_.DimShape);
-    setText(CountHLabel, f_.CountHLabel);
+    showText(CountHLabel, f_.CountHLabel);
     const QString* bd[3] = {&f_.BDepth1, &f_.BDepth2, &f_.BDepth3};
     const QString* ed[3] = {&f_.CALDEdit1, &f_.CALDEdit2, &f_.CALDEdit3};
     const QImage* ci[3] = {&f_.CreaseImage1, &f_.CreaseImage2, &f_.CreaseImage3};
     for (int k = 0; k < 3; ++k) {
-        setText(BDepth[k], *bd[k]);
-        setEdit(CALDEdit[k], *ed[k]);
+        showText(BDepth[k], *bd[k]);
+        showEdit(CALDEdit[k], *ed[k]);
         CreaseImage[k]->setImage(*ci[k]);
     }
-    setText(ZN2FaktorRes, f_.ZN2FaktorRes);
-    setText(ZNFaktorRes, f_.ZNFaktorRes);
-    setText(ZNOffsetRes, f_.ZNOffsetRes);
+    showText(ZN2FaktorRes, f_.ZN2FaktorRes);
+    showText(ZNFaktorRes, f_.ZNFaktorRes);
+    showText(ZNOffsetRes, f_.ZNOffsetRes);
     DepthShape->setState(f_.DepthShape);
-    setText(CountDLabel, f_.CountDLabel);
+    showText(CountDLabel, f_.CountDLabel);
 
     Chart1->setPoints(f_.DepthSeries, f_.DepthDiffSeries);
     fillTable(VeryGridNeg, 3, 6, [&](int c, int r) { return st.VeryGridNeg.cell(c, r); });
     fillTable(WBEGRID, 3, 4, [&](int c, int r) { return st.WBEGRID.cell(c, r); });
     WBEGRID->setCurrentCell(st.WBEGRID.selectedRow, 1);
-    setText(WBECountLabel, f_.WBECountLabel);
+    showText(WBECountLabel, f_.WBECountLabel);
     SaveLUTbtn->setEnabled(st.SaveLUTbtnEnabled);
     SaveWBELUTbtn->setEnabled(st.SaveWBELUTbtnEnabled);
     ReportWebBrowser->showFile(f_.reportFile);

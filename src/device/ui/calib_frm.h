@@ -34,6 +34,10 @@ class CalibFrmWindow : public QDialog {
 
     QTabWidget* pages() const { return pages_; }
 
+    // Escape and the window's close button leave as the cancel button does: the stored
+    // calibration is loaded again, so nothing unsaved stays in force.
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* e) override;
 

@@ -1,8 +1,11 @@
 #include "device/ui/calib_widgets.h"
 
 #include <QChart>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -47,18 +50,33 @@ void PictureLabel::setImage(const QImage& img) {
 
 namespace {
 void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pts, bool useX) {
+    // The nominal range until there are points, then the points' own range: five checks of
+    // 0.1-0.5 mm huddled in a corner of a 0-5 mm axis.
     double lo = r.min, hi = r.max;
+    if (!pts.isEmpty()) lo = hi = useX ? pts.front().x() : pts.front().y();
     for (const QPointF& p : pts) {
         const double v = useX ? p.x() : p.y();
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    // Whole steps beyond the points, so none sits on the frame.
-    lo = r.step * std::floor(lo / r.step - 1e-9);
-    hi = r.step * std::ceil(hi / r.step + 1e-9);
+    if (!std::isfinite(lo) || !std::isfinite(hi)) lo = r.min, hi = r.max;
+    // Whole steps of 1, 2 or 5 x 10^k beyond the points, so none sits on the frame; ten
+    // intervals at the most, as more labels do not fit the axis (they were all cut to "...").
+    const double minV = lo, maxV = hi;
+    const double span = std::max(maxV - minV, r.step);
+    const int decade = int(std::floor(std::log10(span / 10)));
+    double step = r.step;
+    int stepDecade = decade;
+    for (int i = 0; i < 60; ++i) {
+        stepDecade = decade + i / 3;
+        step = std::pow(10.0, stepDecade) * (i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 5);
+        lo = step * std::floor(minV / step - 1e-9);
+        hi = step * std::ceil(maxV / step + 1e-9);
+        if ((hi - lo) / step <= 10 + 1e-9) break;
+    }
     a->setRange(lo, hi);
-    const int ticks = int(std::round((hi - lo) / r.step)) + 1;
-    a->setTickCount(std::clamp(ticks, 2, 21));
+    a->setTickCount(std::clamp(int(std::round((hi - lo) / step)) + 1, 2, 11));
+    a->setLabelFormat(QString("%.%1f").arg(std::clamp(-stepDecade, 0, 6)));
 }
 }  // namespace
 
@@ -139,6 +157,52 @@ void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(
             const QString text = cell(c, r);
             if (it->text() != text) it->setText(text);
         }
+}
+
+QLabel* valueLabel(QWidget* parent, int minWidth) {
+    auto* l = new QLabel(parent);
+    l->setMinimumWidth(minWidth);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // As high as its text, not as the picture beside it.
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return l;
+}
+
+void showText(QLabel* l, const QString& t) {
+    if (l->text() != t) l->setText(t);
+}
+
+void showEdit(QLineEdit* e, const QString& t) {
+    if (!e->hasFocus() && e->text() != t) e->setText(t);
+}
+
+QTableWidget* gridWidget(int cols, int rows, QWidget* parent, bool editable) {
+    auto* t = new QTableWidget(rows, cols, parent);
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    if (!editable) t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Rows of a height the text fits in (26 pixels were too low for some fonts), and the grid
+    // as high as its rows, so no row hides behind a scroll bar.
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = std::max(26, t->fontMetrics().height() + 10);
+    t->verticalHeader()->setDefaultSectionSize(rowHeight);
+    t->setFixedHeight(rows * rowHeight + 2 * t->frameWidth());
+    return t;
+}
+
+bool compactScreen(const QWidget* w) {
+    const QScreen* sc = w ? w->screen() : QGuiApplication::primaryScreen();
+    if (!sc) return false;
+    const QRect a = sc->availableGeometry();
+    return a.width() < 1700 || a.height() < 900;
+}
+
+QSize pictureSize(const QWidget* w, QSize full) {
+    return compactScreen(w) ? full * 3 / 4 : full;
 }
 
 }  // namespace qp

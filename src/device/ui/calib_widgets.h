@@ -6,6 +6,7 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QList>
 #include <QPdfDocument>
@@ -75,5 +76,22 @@ class CheckChart : public QChartView {
 
 // Shows the texts of a check grid (read only but for the rows the user may type in).
 void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(int, int)>& cell);
+
+// A framed, right-aligned label that shows a result.
+QLabel* valueLabel(QWidget* parent, int minWidth = 70);
+// A label's or an edit's text as the engine holds it; an edit the user is typing in keeps its
+// text, and an unchanged text is not set again (no needless repaint).
+void showText(QLabel* l, const QString& t);
+void showEdit(QLineEdit* e, const QString& t);
+// A check grid without headers, as high as its rows (no scrolling); read only unless
+// `editable`.
+QTableWidget* gridWidget(int cols, int rows, QWidget* parent, bool editable = false);
+
+// Whether the windows take their compact layout (smaller pictures and chart): a screen whose
+// free area is narrower than 1700 or lower than 900 pixels, such as 1366 x 768, or 1600 wide,
+// where the simulated instrument's panel takes 320 pixels beside the calibration window.
+bool compactScreen(const QWidget* w);
+// A picture's size in the layout for the screen of w: 3/4 of `full` on a compact screen.
+QSize pictureSize(const QWidget* w, QSize full);
 
 }  // namespace qp

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "core/language.h"
@@ -34,6 +36,25 @@ QString paramHint(const bench::BenchParam& p) {
     return h;
 }
 
+// A sample's description is longer than the panel is wide on a small screen: the closed box
+// ends it with an ellipsis instead of cutting it off (the list and the tooltip show it whole).
+class ElidingComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width());
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
+
 }  // namespace
 
 SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(parent), sim_(sim) {
@@ -42,7 +63,7 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
 
     sampleLabel_ = new QLabel(this);
     layout->addWidget(sampleLabel_);
-    SampleBox = new QComboBox(this);
+    SampleBox = new ElidingComboBox(this);
     SampleBox->setObjectName("SampleBox");
     // The long descriptions must not widen the panel beyond a small screen; the list shows them.
     SampleBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -76,8 +97,10 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     layout->addWidget(PositionLabel);
     layout->addStretch(1);
 
-    connect(SampleBox, &QComboBox::currentIndexChanged, this,
-            [this] { showSample(SampleBox->currentData().toString()); });
+    connect(SampleBox, &QComboBox::currentIndexChanged, this, [this] {
+        SampleBox->setToolTip(SampleBox->currentText());
+        showSample(SampleBox->currentData().toString());
+    });
     connect(Applybtn, &QPushButton::clicked, this, &SimulatedPanel::applySample);
     connect(Snapshotbtn, &QPushButton::pressed, this, [this] { sim_.setButton(true); });
     connect(Snapshotbtn, &QPushButton::released, this, [this] { sim_.setButton(false); });
@@ -187,6 +210,7 @@ void SimulatedPanel::syncFromCamera() {
         const QSignalBlocker block(SampleBox);
         SampleBox->setCurrentIndex(index);
     }
+    SampleBox->setToolTip(SampleBox->currentText());
     // The same sample keeps its fields (one of them may be running the Apply that led here).
     if (shownMode_ == sim_.setup().modeName && !fields.isEmpty())
         fillFields(shownValues(shownMode_));

@@ -12,18 +12,39 @@
 namespace qp {
 
 namespace {
-QLabel* valueLabel(QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setMinimumWidth(70);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+// Both verification windows: the live picture above a row of buttons (refresh, capture,
+// report) on the left, the report viewer on the right.
+struct VerifyLayout {
+    QHBoxLayout* root;
+    QVBoxLayout* left;
+    QHBoxLayout* buttons;
+    PictureLabel* prev;
+    QPushButton *refresh, *capture, *report;
+};
+
+VerifyLayout verifyLayout(QDialog* w) {
+    VerifyLayout l;
+    l.root = new QHBoxLayout(w);
+    l.left = new QVBoxLayout;
+    const QSize prev = pictureSize(w->parentWidget(), {320, 160});
+    l.prev = new PictureLabel(prev.width(), prev.height(), w);
+    l.left->addWidget(l.prev);
+    l.buttons = new QHBoxLayout;
+    l.refresh = new QPushButton(LanguageText(txt::CalRefresh), w);
+    l.capture = new QPushButton(LanguageText(txt::CalCapture), w);
+    l.report = new QPushButton(LanguageText(txt::CalReport), w);
+    for (QPushButton* b : {l.refresh, l.capture, l.report})
+        l.buttons->addWidget(b);
+    l.left->addLayout(l.buttons);
     return l;
 }
-void setText(QLabel* l, const QString& t) {
-    if (l->text() != t) l->setText(t);
-}
-void setEdit(QLineEdit* e, const QString& t) {
-    if (!e->hasFocus() && e->text() != t) e->setText(t);
+
+ReportViewer* addReportViewer(const VerifyLayout& l, QDialog* w) {
+    l.root->addLayout(l.left);
+    auto* viewer = new ReportViewer(w);
+    viewer->setMinimumSize(compactScreen(w->parentWidget()) ? QSize(400, 440) : QSize(500, 600));
+    l.root->addWidget(viewer, 1);
+    return viewer;
 }
 }  // namespace
 
@@ -32,25 +53,20 @@ void setEdit(QLineEdit* e, const QString& t) {
 FrmVerifyWindow::FrmVerifyWindow(TFrmVerify& engine, QWidget* parent)
     : QDialog(parent), v_(engine) {
     setWindowTitle(LanguageText(txt::CalVerifyCaption));
-    auto* root = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    PrevImg = new PictureLabel(320, 160, this);
-    left->addWidget(PrevImg);
-    auto* buttons = new QHBoxLayout;
-    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), this);
-    auto* capture = new QPushButton(LanguageText(txt::CalCapture), this);
-    VerifyPDF = new QPushButton(LanguageText(txt::CalReport), this);
+    const VerifyLayout l = verifyLayout(this);
+    QVBoxLayout* left = l.left;
+    PrevImg = l.prev;
+    VerifyPDF = l.report;
     auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);
     close->setDefault(true);
-    for (QPushButton* b : {refreshBtn, capture, VerifyPDF, close})
-        buttons->addWidget(b);
-    left->addLayout(buttons);
+    l.buttons->addWidget(close);
 
     auto* g = new QGridLayout;
     DLabel = new QLabel(this);
     BDepth = valueLabel(this);
     CALDEdit = new QLineEdit(this);
-    CreaseImage = new PictureLabel(160, 100, this);
+    const QSize thumb = pictureSize(parentWidget(), {160, 100});
+    CreaseImage = new PictureLabel(thumb.width(), thumb.height(), this);
     DepthShape = new ShapeLamp(this);
     g->addWidget(DLabel, 0, 0);
     g->addWidget(BDepth, 0, 1);
@@ -61,7 +77,7 @@ FrmVerifyWindow::FrmVerifyWindow(TFrmVerify& engine, QWidget* parent)
     HLabel = new QLabel(this);
     BHeight = valueLabel(this);
     CalHEdit = new QLineEdit(this);
-    BeadImage = new PictureLabel(160, 100, this);
+    BeadImage = new PictureLabel(thumb.width(), thumb.height(), this);
     DimShape = new ShapeLamp(this);
     WLabel = new QLabel(this);
     BWidth = valueLabel(this);
@@ -91,13 +107,10 @@ FrmVerifyWindow::FrmVerifyWindow(TFrmVerify& engine, QWidget* parent)
     sg->addWidget(SLDepth, 2, 2);
     left->addWidget(SlopePanel);
     left->addStretch();
-    root->addLayout(left);
-    ReportWebBrowser = new ReportViewer(this);
-    ReportWebBrowser->setMinimumSize(500, 600);
-    root->addWidget(ReportWebBrowser, 1);
+    ReportWebBrowser = addReportViewer(l, this);
 
-    connect(refreshBtn, &QPushButton::clicked, this, [this] { v_.RefreshbtnClick(); });
-    connect(capture, &QPushButton::clicked, this, [this] {
+    connect(l.refresh, &QPushButton::clicked, this, [this] { v_.RefreshbtnClick(); });
+    connect(l.capture, &QPushButton::clicked, this, [this] {
         readEdits();
         v_.CapturebtnClick();
     });
@@ -134,23 +147,23 @@ void FrmVerifyWindow::done(int r) {
 void FrmVerifyWindow::refresh() {
     PrevImg->setImage(v_.PrevImg);
     VerifyPDF->setEnabled(v_.VerifyPDFEnabled);
-    setText(HLabel, v_.HLabel);
-    setText(WLabel, v_.WLabel);
-    setText(DLabel, v_.DLabel);
-    setText(BHeight, v_.BHeight);
-    setText(BWidth, v_.BWidth);
-    setText(BDepth, v_.BDepth);
-    setEdit(CalHEdit, v_.CalHEdit);
-    setEdit(CALWEdit, v_.CALWEdit);
-    setEdit(CALDEdit, v_.CALDEdit);
+    showText(HLabel, v_.HLabel);
+    showText(WLabel, v_.WLabel);
+    showText(DLabel, v_.DLabel);
+    showText(BHeight, v_.BHeight);
+    showText(BWidth, v_.BWidth);
+    showText(BDepth, v_.BDepth);
+    showEdit(CalHEdit, v_.CalHEdit);
+    showEdit(CALWEdit, v_.CALWEdit);
+    showEdit(CALDEdit, v_.CALDEdit);
     CreaseImage->setImage(v_.CreaseImage);
     BeadImage->setImage(v_.BeadImage);
     DepthShape->setState(v_.DepthShape);
     DimShape->setState(v_.DimShape);
     SlopePanel->setVisible(v_.SlopePanelVisible);
-    setText(SLHeight, v_.SLHeight);
-    setText(SLWidth, v_.SLWidth);
-    setText(SLDepth, v_.SLDepth);
+    showText(SLHeight, v_.SLHeight);
+    showText(SLWidth, v_.SLWidth);
+    showText(SLDepth, v_.SLDepth);
     ReportWebBrowser->showFile(v_.reportFile);
 }
 
@@ -160,35 +173,21 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
                                            QWidget* parent)
     : QDialog(parent), v_(engine) {
     setWindowTitle(productName);
-    auto* root = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    PrevImg = new PictureLabel(320, 160, this);
-    left->addWidget(PrevImg);
-    auto* buttons = new QHBoxLayout;
-    auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), this);
-    auto* capture = new QPushButton(LanguageText(txt::CalCapture), this);
-    auto* report = new QPushButton(LanguageText(txt::CalReport), this);
-    for (QPushButton* b : {refreshBtn, capture, report})
-        buttons->addWidget(b);
-    left->addLayout(buttons);
+    const VerifyLayout l = verifyLayout(this);
+    QVBoxLayout* left = l.left;
+    PrevImg = l.prev;
     snLabel = new QLabel(this);
     left->addWidget(snLabel);
 
     auto* grids = new QHBoxLayout;
-    auto* steps = new QVBoxLayout;
-    steps->addWidget(new QLabel(LanguageText(txt::CalStep), this));
+    VeryGrid = gridWidget(1, 8, this, true);  // the step heights are typed in
+    ActGrid = gridWidget(2, 8, this);
+    // The step numbers head the rows, so each stands level with its row at any row height.
+    QStringList steps{LanguageText(txt::CalStep)};
     for (int i = 1; i <= 7; ++i)
-        steps->addWidget(new QLabel(QString::number(i), this));
-    grids->addLayout(steps);
-    VeryGrid = new QTableWidget(8, 1, this);
-    ActGrid = new QTableWidget(8, 2, this);
-    for (QTableWidget* t : {VeryGrid, ActGrid}) {
-        t->horizontalHeader()->hide();
-        t->verticalHeader()->hide();
-        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        t->setFixedHeight(8 * 26 + 4);
-    }
-    ActGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        steps << QString::number(i);
+    VeryGrid->setVerticalHeaderLabels(steps);
+    VeryGrid->verticalHeader()->show();
     grids->addWidget(VeryGrid);
     grids->addWidget(ActGrid, 2);
     left->addLayout(grids);
@@ -209,19 +208,16 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     Chart1 =
         new CheckChart(LanguageText(txt::CalHeight2), Qt::blue, LanguageText(txt::CalHeightDiff),
                        Qt::red, {0, 0.7, 0.1}, {0, 0.7, 0.1}, {-0.3, 0.6, 0.05}, this);
-    Chart1->setMinimumSize(420, 300);
+    Chart1->setMinimumSize(compactScreen(parentWidget()) ? QSize(380, 200) : QSize(420, 300));
     left->addWidget(Chart1, 1);
     auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);
     close->setDefault(true);
     left->addWidget(close);
-    root->addLayout(left);
-    ReportWebBrowser = new ReportViewer(this);
-    ReportWebBrowser->setMinimumSize(500, 600);
-    root->addWidget(ReportWebBrowser, 1);
+    ReportWebBrowser = addReportViewer(l, this);
 
-    connect(refreshBtn, &QPushButton::clicked, this, [this] { v_.RefreshbtnClick(); });
-    connect(capture, &QPushButton::clicked, this, [this] { v_.CapturebtnClick(); });
-    connect(report, &QPushButton::clicked, this, [this] { v_.VerifyPDFClick(); });
+    connect(l.refresh, &QPushButton::clicked, this, [this] { v_.RefreshbtnClick(); });
+    connect(l.capture, &QPushButton::clicked, this, [this] { v_.CapturebtnClick(); });
+    connect(l.report, &QPushButton::clicked, this, [this] { v_.VerifyPDFClick(); });
     connect(saveRefs, &QPushButton::clicked, this, [this] {
         for (int r = 1; r <= 7; ++r)
             if (QTableWidgetItem* it = VeryGrid->item(r, 0)) v_.VeryGrid[size_t(r)] = it->text();
@@ -251,9 +247,9 @@ void FrmVerifyScaleWindow::done(int r) {
 
 void FrmVerifyScaleWindow::refresh() {
     PrevImg->setImage(v_.PrevImg);
-    setText(snLabel, v_.snLabel);
-    setText(LUTDateLabel,
-            v_.LUTDateLabel + (v_.tableInForce() ? LanguageText(txt::CalInForce) : QString()));
+    showText(snLabel, v_.snLabel);
+    showText(LUTDateLabel,
+             v_.LUTDateLabel + (v_.tableInForce() ? LanguageText(txt::CalInForce) : QString()));
     fillTable(VeryGrid, 1, 8, [&](int, int r) { return v_.VeryGrid[size_t(r)]; });
     fillTable(ActGrid, 2, 8, [&](int c, int r) { return v_.ActGrid[size_t(r)][size_t(c)]; });
     Chart1->setPoints(v_.HeightSeries, v_.HeightDiffSeries);

@@ -174,8 +174,10 @@ TEST_F(LanguageWalk, EveryCaptionComesFromTheLanguageTexts) {
     ASSERT_GT(texts.size(), 200);
     for (const Shown& s : texts) {
         // The simulated bench's parameter fields are named as the command line's render
-        // parameters, with the same help.
-        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/")) {
+        // parameters, with the same help; the sample box's hint is the chosen sample's
+        // description, as the command line lists it.
+        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/") &&
+            !s.path.endsWith("SimulatedPanel/SampleBox [hint]")) {
             EXPECT_TRUE(s.text.contains(QRegularExpression("<[A-Z]+\\.\\d+>")))
                 << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -213,6 +214,38 @@ TEST_F(MainWindowTest, TheWindowStaysWithinTheScreenInEveryMode) {
         EXPECT_LE(w->width(), screen.width());
         EXPECT_LE(w->height(), screen.height());
     }
+}
+
+// While a calibration or verification window is open, the operator places its targets in the
+// simulated instrument's panel: the window must not block the panel (a floating dock of the main
+// window was blocked with it), and the panel is back in its dock afterwards.
+TEST_F(MainWindowTest, ThePanelTakesInputWhileAVerificationWindowIsOpen) {
+    SimulatedCamera real, sim;
+    CameraSelector selector(real, sim, [] { return CameraChoice::Simulated; });
+    QDockWidget* dock = addSimulatedInstrumentDock(w.get(), sim, selector);
+    dock->show();
+    QWidget* scroll = dock->widget();
+    int presses = 0;
+    QObject::connect(&sim, &SimulatedCamera::buttonChanged, [&](bool down) { presses += down; });
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        opened = dlg != nullptr;
+        auto* panel = scroll->findChild<SimulatedPanel*>();
+        // Through the panel's window, as the window system delivers it: input to a window that
+        // a modal window blocks is dropped there.
+        if (panel && dlg) {
+            QWidget* top = panel->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                              panel->Snapshotbtn->mapTo(top, panel->Snapshotbtn->rect().center()));
+        }
+        if (dlg) dlg->close();
+    });
+    w->Verify1->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(dock->widget(), scroll);
+    EXPECT_TRUE(dock->isVisible());
 }
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileStreamingAndCompletedByTheTimer) {

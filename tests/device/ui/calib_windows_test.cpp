@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 
 #include "../calibration_bench.h"
 #include "device/ui/calib_frm.h"
@@ -99,6 +100,90 @@ TEST_F(CalibWindows, ScaleWindowChartsTheSevenSteps) {
     if (auto* grid = child<QTableWidget>(w, "ActGrid")) {
         for (int r = 1; r <= 7; ++r)
             EXPECT_EQ(grid->item(r, 0)->text(), scale.ActGrid[size_t(r)][0]) << r;
+    }
+}
+
+TEST_F(CalibWindows, WindowsFitASmallScreenAndShowEveryGridRow) {
+    // The test screen is small (below 1500 x 900): the windows take their compact layout and
+    // must fit 1366 x 768 with a title bar; in one row the check buttons made the calibration
+    // window 1762 pixels wide, and grids of 26-pixel rows hid their last rows behind scroll
+    // bars where the style's rows are higher.
+    frm.FormActivate();
+    CalibFrmWindow calib(frm, {});
+    FrmVerifyWindow verifyWindow(verify, nullptr);
+    FrmVerifyScaleWindow scaleWindow(scale, "QUALIPROF");
+    for (QDialog* w : std::initializer_list<QDialog*>{&calib, &verifyWindow, &scaleWindow}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_LE(w->width(), 1366) << w->metaObject()->className();
+        EXPECT_LE(w->height(), 730) << w->metaObject()->className();
+        for (QTableWidget* t : w->findChildren<QTableWidget*>()) {
+            int rows = 0;
+            for (int r = 0; r < t->rowCount(); ++r)
+                rows += t->rowHeight(r);
+            EXPECT_GE(t->viewport()->height(), rows) << t->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(calib.findChildren<QTableWidget*>().size(), 2);
+    EXPECT_EQ(scaleWindow.findChildren<QTableWidget*>().size(), 2);
+}
+
+TEST_F(CalibWindows, LeavingByEscapeDropsWhatWasNotSaved) {
+    // Escape (and the close button) leave as Cancel does: the stored record is loaded again,
+    // so a half-done calibration is not measured with.
+    frm.FormActivate();
+    const double stored = cal.PixelPerInch;
+    ASSERT_NE(stored, 1234);
+    for (bool byEscape : {true, false}) {
+        cal.PixelPerInch = 1234;
+        CalibFrmWindow w(frm, {});
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (byEscape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(cal.PixelPerInch, stored) << (byEscape ? "Escape" : "close");
+    }
+}
+
+TEST(CheckChartAxes, FitThePointsWithLabelsThatFit) {
+    // Empty, an axis spans its nominal range; with points, the points' own range, so five checks
+    // of 0.1-0.5 mm do not huddle in a corner of a 0-5 mm axis. More than ten intervals leave no
+    // room for the labels (all were shown as "...").
+    struct Case {
+        const char* name;
+        CheckChart::Range y;
+        QList<QPointF> points;
+        double maxSpan;
+    } cases[] = {
+        {"depth, empty", {-0.3, 3, 0.05}, {}, 4},
+        {"scale, empty", {-0.3, 0.6, 0.05}, {}, 1.3},
+        {"five checks on the depth axis", {-0.3, 3, 0.05}, {{0.1, 0.1}, {0.5, 0.49}}, 0.8},
+        {"scale, heights to 0.72", {-0.3, 0.6, 0.05}, {{0.1, 0.11}, {0.7, 0.72}}, 1},
+        {"far point", {0, 1, 0.1}, {{1, 250}}, 300},
+        {"one point", {0, 0.2, 0.05}, {{0.1, 0.12}}, 0.2},
+        {"differences only", {-0.3, 0.6, 0.05}, {{1, -0.004}, {2, 0.003}}, 0.05},
+    };
+    for (const auto& c : cases) {
+        CheckChart chart("a", Qt::blue, "b", Qt::red, {0, 0.7, 0.1}, {0, 0.7, 0.1}, c.y);
+        chart.setPoints(c.points, {});
+        const auto axes = chart.chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1) << c.name;
+        const auto* y = qobject_cast<QValueAxis*>(axes[0]);
+        ASSERT_NE(y, nullptr);
+        EXPECT_LE(y->tickCount(), 11) << c.name;
+        EXPECT_GE(y->tickCount(), 3) << c.name;
+        EXPECT_LE(y->max() - y->min(), c.maxSpan) << c.name;
+        if (c.points.isEmpty()) {
+            EXPECT_LE(y->min(), c.y.min) << c.name;
+            EXPECT_GE(y->max(), c.y.max) << c.name;
+        }
+        for (const QPointF& p : c.points) {
+            EXPECT_LT(y->min(), p.y()) << c.name;
+            EXPECT_GT(y->max(), p.y()) << c.name;
+        }
     }
 }
 
