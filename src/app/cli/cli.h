@@ -47,5 +47,10 @@ void printLine(const QByteArray& line);
 QString inputFileProblem(const QString& path, const QString& shown = QString());
 // The same for the home folder of --home ("X does not exist", "X is not a folder").
 QString homeFolderProblem(const QString& path);
+// Says on stderr, as "qualiprof-cli COMMAND: ...", why --home cannot serve; false then.
+bool homeFolderUsable(const QString& command, const QString& home);
+// The files named on the command line as absolute paths: names are taken relative to where the
+// command was started, while the session works in the home folder, as the program does.
+QStringList absolutePaths(const QStringList& files);
 
 }  // namespace qp::cli

@@ -51,10 +51,7 @@ int runCalibration(const QStringList& args) {
             return 2;
         }
     }
-    if (const QString problem = homeFolderProblem(home); !problem.isEmpty()) {
-        err << "qualiprof-cli calibration: " << problem << "\n";
-        return 2;
-    }
+    if (!homeFolderUsable("calibration", home)) return 2;
     if (!ini.isEmpty()) {
         if (const QString problem = iniFileProblem(ini); !problem.isEmpty()) {
             err << "qualiprof-cli calibration: " << problem << "\n";

@@ -154,10 +154,7 @@ int runCertificate(const QStringList& args) {
             << kUsage;
         return 2;
     }
-    if (const QString problem = homeFolderProblem(home); !problem.isEmpty()) {
-        err << "qualiprof-cli certificate: " << problem << "\n";
-        return 2;
-    }
+    if (!homeFolderUsable("certificate", home)) return 2;
     QStringList warnings;
     Result result;
     if (!resultFile.isEmpty()) {

@@ -105,15 +105,10 @@ int runExport(const QStringList& args) {
         err << "qualiprof-cli export: " << error << "\n" << kUsage;
         return 2;
     }
-    if (const QString problem = homeFolderProblem(o.home); !problem.isEmpty()) {
-        err << "qualiprof-cli export: " << problem << "\n";
-        return 2;
-    }
+    if (!homeFolderUsable("export", o.home)) return 2;
     // Names are taken relative to where the command was started; the session works in the
     // home folder, as the program does.
-    QStringList paths;
-    for (const QString& f : o.files)
-        paths.append(QFileInfo(f).absoluteFilePath());
+    const QStringList paths = absolutePaths(o.files);
     const TExportTarget target{QFileInfo(shown.path).absoluteFilePath(), shown.format};
     TCREASETYPE series = CR_BEAD;
     if (!seriesOfFiles(paths, series, error)) {

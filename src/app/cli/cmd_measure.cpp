@@ -152,15 +152,8 @@ int runMeasure(const QStringList& args) {
         err << "qualiprof-cli measure: " << error << "\n" << kUsage;
         return 2;
     }
-    if (const QString problem = homeFolderProblem(o.home); !problem.isEmpty()) {
-        err << "qualiprof-cli measure: " << problem << "\n";
-        return 2;
-    }
-    // File names are taken relative to where the command was started; the session works in
-    // the home folder, as the program does.
-    QStringList paths;
-    for (const QString& f : o.files)
-        paths.append(QFileInfo(f).absoluteFilePath());
+    if (!homeFolderUsable("measure", o.home)) return 2;
+    const QStringList paths = absolutePaths(o.files);
     const QString picture =
         o.picture.isEmpty() ? QString() : QFileInfo(o.picture).absoluteFilePath();
     // A series holds one mode: its files are checked before anything is measured. A file

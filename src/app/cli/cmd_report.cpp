@@ -208,13 +208,8 @@ int runReport(const QStringList& args) {
         err << "qualiprof-cli report: " << error << "\n" << kUsage;
         return 2;
     }
-    if (const QString problem = homeFolderProblem(o.home); !problem.isEmpty()) {
-        err << "qualiprof-cli report: " << problem << "\n";
-        return 2;
-    }
-    QStringList paths;
-    for (const QString& f : o.files)
-        paths.append(QFileInfo(f).absoluteFilePath());
+    if (!homeFolderUsable("report", o.home)) return 2;
+    const QStringList paths = absolutePaths(o.files);
     const QString out = o.out.isEmpty() ? QString() : QFileInfo(o.out).absoluteFilePath();
     TCREASETYPE series = CR_BEAD;
     if (!seriesOfFiles(paths, series, error)) {

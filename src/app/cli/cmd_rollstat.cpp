@@ -185,13 +185,8 @@ int runRollStat(const QStringList& args) {
         err << "qualiprof-cli rollstat: " << error << "\n" << kUsage;
         return 2;
     }
-    if (const QString problem = homeFolderProblem(a.home); !problem.isEmpty()) {
-        err << "qualiprof-cli rollstat: " << problem << "\n";
-        return 2;
-    }
-    QStringList paths;
-    for (const QString& f : a.files)
-        paths.append(QFileInfo(f).absoluteFilePath());
+    if (!homeFolderUsable("rollstat", a.home)) return 2;
+    const QStringList paths = absolutePaths(a.files);
     MeasureRun m(a.home);
     QStringList problems;
     if (!m.start(problems)) {

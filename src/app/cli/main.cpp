@@ -101,6 +101,20 @@ QString homeFolderProblem(const QString& path) {
     return QString();
 }
 
+bool homeFolderUsable(const QString& command, const QString& home) {
+    const QString problem = homeFolderProblem(home);
+    if (problem.isEmpty()) return true;
+    QTextStream(stderr) << "qualiprof-cli " << command << ": " << problem << "\n";
+    return false;
+}
+
+QStringList absolutePaths(const QStringList& files) {
+    QStringList paths;
+    for (const QString& f : files)
+        paths.append(QFileInfo(f).absoluteFilePath());
+    return paths;
+}
+
 }  // namespace qp::cli
 
 namespace {
