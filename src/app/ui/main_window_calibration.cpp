@@ -55,7 +55,7 @@ void TFrmMain::buildCalibrationWindows() {
         // instrument's panel. The window blocks the main window only; yet it blocks every window
         // of the main window's family, a floating dock as well, so for that time the panel moves
         // into a window of its own at the screen's right edge, and the window goes into the room
-        // left of it (at the left edge when it is wider), so the panel hides none of its shapes.
+        // left of it, so the panel hides none of its shapes.
         dlg->setWindowModality(Qt::WindowModal);
         QPointer<QDockWidget> panel =
             findChild<QDockWidget*>(QStringLiteral("SimulatedInstrumentDock"));
@@ -77,9 +77,15 @@ void TFrmMain::buildCalibrationWindows() {
                 panelWindow->setGeometry(a.right() + 1 - w, a.top() + 40, w, h);
                 dlg->adjustSize();
                 const int room = panelWindow->x() - a.left();
-                const int x = a.left() + std::max(0, (room - dlg->width()) / 2);
                 const int y = a.top() + std::max(0, (a.height() - dlg->height()) / 2 - 20);
-                dlg->move(x, y);
+                if (dlg->width() <= room) {
+                    dlg->move(a.left() + (room - dlg->width()) / 2, y);
+                } else {
+                    // No room beside it (1366 pixels): the panel covers the live picture at the
+                    // left rather than the buttons and shapes at the right.
+                    dlg->move(std::max(a.left(), a.right() + 1 - dlg->width()), y);
+                    panelWindow->move(a.left(), a.top() + 40);
+                }
             }
             panelWindow->show();
         }

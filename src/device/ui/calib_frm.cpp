@@ -305,7 +305,7 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
 
     Chart1 = new CheckChart(LanguageText(txt::CalDepth2), Qt::red, LanguageText(txt::CalDepthDiff),
                             QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page, true);
-    Chart1->setMinimumHeight(compactScreen(parentWidget()) ? 200 : 300);
+    Chart1->setMinimumHeight(chartHeight(parentWidget()));
     v->addWidget(Chart1, 1);
 
     auto* lut = new QGroupBox(LanguageText(txt::CalLUTCheck), page);

@@ -49,7 +49,8 @@ void PictureLabel::setImage(const QImage& img) {
 }
 
 namespace {
-void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pts, bool useX) {
+void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pts, bool useX,
+             int maxIntervals) {
     // The nominal range until there are points, then the points' own range: five checks of
     // 0.1-0.5 mm huddled in a corner of a 0-5 mm axis.
     double lo = r.min, hi = r.max;
@@ -60,8 +61,8 @@ void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pt
         hi = std::max(hi, v);
     }
     if (!std::isfinite(lo) || !std::isfinite(hi)) lo = r.min, hi = r.max;
-    // Whole steps of 1, 2 or 5 x 10^k beyond the points, so none sits on the frame; ten
-    // intervals at the most, as more labels do not fit the axis (they were all cut to "...").
+    // Whole steps of 1, 2 or 5 x 10^k beyond the points, so none sits on the frame; few
+    // intervals, as more labels do not fit the axis of a small chart (they were all cut to "...").
     const double minV = lo, maxV = hi;
     const double span = std::max(maxV - minV, r.step);
     const int decade = int(std::floor(std::log10(span / 10)));
@@ -72,10 +73,13 @@ void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pt
         step = std::pow(10.0, stepDecade) * (i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 5);
         lo = step * std::floor(minV / step - 1e-9);
         hi = step * std::ceil(maxV / step + 1e-9);
-        if ((hi - lo) / step <= 10 + 1e-9) break;
+        if ((hi - lo) / step <= maxIntervals + 1e-9) break;
     }
     a->setRange(lo, hi);
-    a->setTickCount(std::clamp(int(std::round((hi - lo) / step)) + 1, 2, 11));
+    // Ticks at whole multiples of the step from 0, so the zero label reads "0.0", not "-0.0".
+    a->setTickType(QValueAxis::TicksDynamic);
+    a->setTickAnchor(0);
+    a->setTickInterval(step);
     a->setLabelFormat(QString("%.%1f").arg(std::clamp(-stepDecade, 0, 6)));
 }
 }  // namespace
@@ -139,9 +143,10 @@ void CheckChart::setPoints(const QList<QPointF>& first, const QList<QPointF>& se
     } else {
         second_->replace(second);
     }
-    fitAxis(x_, xr_, first, true);
-    fitAxis(x2_, x2r_, second, true);
-    fitAxis(y_, yr_, first + second, false);
+    // The value axis stands on the chart's short side: fewer labels fit there.
+    fitAxis(x_, xr_, first, true, 10);
+    fitAxis(x2_, x2r_, second, true, 10);
+    fitAxis(y_, yr_, first + second, false, 5);
 }
 
 void fillTable(QTableWidget* t, int cols, int rows, const std::function<QString(int, int)>& cell) {
@@ -199,6 +204,11 @@ bool compactScreen(const QWidget* w) {
     if (!sc) return false;
     const QRect a = sc->availableGeometry();
     return a.width() < 1700 || a.height() < 900;
+}
+
+int chartHeight(const QWidget* w) {
+    const QScreen* sc = w ? w->screen() : QGuiApplication::primaryScreen();
+    return sc && sc->availableGeometry().height() < 900 ? 220 : 300;
 }
 
 QSize pictureSize(const QWidget* w, QSize full) {

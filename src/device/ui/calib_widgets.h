@@ -91,6 +91,8 @@ QTableWidget* gridWidget(int cols, int rows, QWidget* parent, bool editable = fa
 // free area is narrower than 1700 or lower than 900 pixels, such as 1366 x 768, or 1600 wide,
 // where the simulated instrument's panel takes 320 pixels beside the calibration window.
 bool compactScreen(const QWidget* w);
+// The least height of a chart for the screen of w: 300 pixels, 220 on a screen lower than 900.
+int chartHeight(const QWidget* w);
 // A picture's size in the layout for the screen of w: 3/4 of `full` on a compact screen.
 QSize pictureSize(const QWidget* w, QSize full);
 

@@ -150,16 +150,16 @@ TEST_F(CalibWindows, LeavingByEscapeDropsWhatWasNotSaved) {
 
 TEST(CheckChartAxes, FitThePointsWithLabelsThatFit) {
     // Empty, an axis spans its nominal range; with points, the points' own range, so five checks
-    // of 0.1-0.5 mm do not huddle in a corner of a 0-5 mm axis. More than ten intervals leave no
-    // room for the labels (all were shown as "...").
+    // of 0.1-0.5 mm do not huddle in a corner of a 0-5 mm axis. More than five intervals on the
+    // value axis leave no room for the labels of a small chart (all were shown as "...").
     struct Case {
         const char* name;
         CheckChart::Range y;
         QList<QPointF> points;
         double maxSpan;
     } cases[] = {
-        {"depth, empty", {-0.3, 3, 0.05}, {}, 4},
-        {"scale, empty", {-0.3, 0.6, 0.05}, {}, 1.3},
+        {"depth, empty", {-0.3, 3, 0.05}, {}, 5},
+        {"scale, empty", {-0.3, 0.6, 0.05}, {}, 1.5},
         {"five checks on the depth axis", {-0.3, 3, 0.05}, {{0.1, 0.1}, {0.5, 0.49}}, 0.8},
         {"scale, heights to 0.72", {-0.3, 0.6, 0.05}, {{0.1, 0.11}, {0.7, 0.72}}, 1},
         {"far point", {0, 1, 0.1}, {{1, 250}}, 300},
@@ -173,8 +173,10 @@ TEST(CheckChartAxes, FitThePointsWithLabelsThatFit) {
         ASSERT_EQ(axes.size(), 1) << c.name;
         const auto* y = qobject_cast<QValueAxis*>(axes[0]);
         ASSERT_NE(y, nullptr);
-        EXPECT_LE(y->tickCount(), 11) << c.name;
-        EXPECT_GE(y->tickCount(), 3) << c.name;
+        ASSERT_GT(y->tickInterval(), 0) << c.name;
+        const double intervals = (y->max() - y->min()) / y->tickInterval();
+        EXPECT_LE(intervals, 5 + 1e-9) << c.name;
+        EXPECT_GE(intervals, 2 - 1e-9) << c.name;
         EXPECT_LE(y->max() - y->min(), c.maxSpan) << c.name;
         if (c.points.isEmpty()) {
             EXPECT_LE(y->min(), c.y.min) << c.name;
