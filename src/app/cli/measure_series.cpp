@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/measure_output.h"
+#include "core/sample_image.h"
 
 namespace qp::cli {
 
@@ -25,13 +26,10 @@ TCREASETYPE seriesOfMarker(int marker) {
 QString seriesName(TCREASETYPE series) {
     switch (series) {
         case CR_WASHBOARD:
-            return QStringLiteral("washboard");
         case CR_FLUTE:
-            return QStringLiteral("flute");
         case CR_CREASE:
-            return QStringLiteral("crease");
         case CR_ROLL:
-            return QStringLiteral("roll");
+            return modeName(series);
         default:
             return QStringLiteral("none");
     }
