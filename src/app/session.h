@@ -461,6 +461,10 @@ class MeasurementSession : public QObject, public TMainSettings {
     void exitRequested(int code);
 
   private:
+    // Records why a report was not written and shows it; the empty path.
+    QString reportNotWritten(const QString& error);
+    // Writes a laid-out report and keeps it as the last one; false (recorded, shown) on failure.
+    bool writeReport(const QString& path, TReportDoc doc);
     void switchPage(ResultPage page);
     void startLiveView();
     void setCloseTimer(bool on);

@@ -41,11 +41,7 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
     QString error;
     BusyScope busy(*this);
     const QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
-    if (path.isEmpty()) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
+    if (path.isEmpty()) return reportNotWritten(error);
     const QString shownPath = QDir::toNativeSeparators(path);
 
     TReportHead head;
@@ -120,14 +116,7 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         c.ActGrid = v.ActGrid;
         doc = LayoutScaleVerification(c, reports.JPFontName);
     }
-    doc.warnings = reports.warnings;
-    if (!WriteReport(path, doc, &error)) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
-    reports.lastDoc = std::move(doc);
-    reports.lastFile = path;
+    if (!writeReport(path, std::move(doc))) return QString();
     return path;
 }
 

@@ -191,6 +191,24 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
     return r;
 }
 
+QString MeasurementSession::reportNotWritten(const QString& error) {
+    reports.lastError = error;
+    prompts().message(error);
+    return QString();
+}
+
+bool MeasurementSession::writeReport(const QString& path, TReportDoc doc) {
+    doc.warnings = reports.warnings;
+    QString error;
+    if (!WriteReport(path, doc, &error)) {
+        reportNotWritten(error);
+        return false;
+    }
+    reports.lastDoc = std::move(doc);
+    reports.lastFile = path;
+    return true;
+}
+
 QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     if (kindIndex < 0 || kindIndex > 3) return QString();
     const auto kind = TReportKind(kindIndex);
@@ -232,23 +250,12 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     QString error;
     BusyScope busy(*this);
     const QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
-    if (path.isEmpty()) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
+    if (path.isEmpty()) return reportNotWritten(error);
     TMeasurementReport content = ReportContent(kind);
     content.head.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     TReportDoc doc = LayoutMeasurementReport(content, reports.JPFontName);
-    doc.warnings = reports.warnings;
-    if (!WriteReport(path, doc, &error)) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
+    if (!writeReport(path, std::move(doc))) return QString();
     reports.lastContent = std::move(content);
-    reports.lastDoc = std::move(doc);
-    reports.lastFile = path;
 
     // The crease series restarts only once its report exists.
     if (kind == TReportKind::Crease) {
@@ -277,11 +284,7 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
     BusyScope busy(*this);
     const QString path =
         ReportTarget(*this, reports.outFile, TReportKind::RollStatistics, parts, stamp, &error);
-    if (path.isEmpty()) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
+    if (path.isEmpty()) return reportNotWritten(error);
     TReportHead& h = content.head;
     h.title = ProductName + QLatin1Char(' ') + pageCaption(5, "Corrugated Roll");
     h.logo = LogoBmp.isNull() ? BrandLogo(ProductName) : LogoBmp;
@@ -290,14 +293,7 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
     h.OutputFilename = OutputFilename;
     h.fileName = QDir::toNativeSeparators(path);
     TReportDoc doc = LayoutRollStatisticsReport(content, reports.JPFontName);
-    doc.warnings = reports.warnings;
-    if (!WriteReport(path, doc, &error)) {
-        reports.lastError = error;
-        prompts().message(error);
-        return QString();
-    }
-    reports.lastDoc = std::move(doc);
-    reports.lastFile = path;
+    if (!writeReport(path, std::move(doc))) return QString();
     prompts().openDocument(path);
     return path;
 }
