@@ -15,6 +15,11 @@
 
 namespace qp {
 
+namespace {
+constexpr qint64 kMaxReportTextBytes = 1 << 20;
+constexpr qint64 kMaxLogoFileBytes = 64 << 20;
+}  // namespace
+
 QImage LoadLogoPicture(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     QByteArray format;
@@ -26,7 +31,10 @@ QImage LoadLogoPicture(const QString& fileName) {
         format = "PNG";
     else
         return QImage();
-    QImageReader reader(fileName, format);
+    QByteArray bytes;
+    if (!readRegularFile(fileName, kMaxLogoFileBytes, bytes)) return QImage();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     QImage img = reader.read();  // Qt's allocation limit refuses absurd sizes
     return img;
@@ -80,10 +88,12 @@ bool SaveReportText(const QString& HomeDir, const QStringList& lines, QString* e
 }
 
 QStringList LoadReportText(const QString& HomeDir, bool* exists) {
-    QFile f(reportTextPath(HomeDir));
-    if (exists) *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = decodeText(f.readAll());
+    const QString path = reportTextPath(HomeDir);
+    if (exists) *exists = QFileInfo::exists(path);
+    QByteArray bytes;
+    // A few lines of text: anything larger, or not a regular file, is no report text.
+    if (!readRegularFile(path, kMaxReportTextBytes, bytes)) return {};
+    QString text = decodeText(bytes);
     text.replace("\r\n", "\n");
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/textfile.h"
+
 namespace qp {
 
 QString ReportTarget(const TMainSettings& s, const QString& chosenFile, TReportKind kind,
@@ -10,9 +12,16 @@ QString ReportTarget(const TMainSettings& s, const QString& chosenFile, TReportK
     if (chosenFile.isEmpty()) {
         if (!EnsureReportFolder(ReportFolder(kind, s.ReportsDirname, s.HomeDir), error))
             return QString();
-        return ReportFilePath(kind, s.ReportsDirname, s.HomeDir, parts, stamp);
+        // A report never replaces another made in the same second.
+        return freeFileName(ReportFilePath(kind, s.ReportsDirname, s.HomeDir, parts, stamp));
     }
     const QString path = QFileInfo(chosenFile).absoluteFilePath();
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = QStringLiteral("The report %1 cannot be written: it is a folder.")
+                         .arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         if (error)
             *error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")

@@ -117,7 +117,7 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         doc = LayoutScaleVerification(c, reports.JPFontName);
     }
     if (!writeReport(path, std::move(doc))) return QString();
-    return path;
+    return reports.lastFile;
 }
 
 }  // namespace qp

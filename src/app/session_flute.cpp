@@ -83,8 +83,13 @@ void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
     setStatus(2, QString());
     GRillox.height = double(GetDepth(ImgCalibration, true, rec.h));
     // The material thickness shown for the chosen flute is part of the height; the camera sees
-    // only the medium's surface.
-    IniFile(cf_inifile).writeText(keys::MATTH.section, keys::MATTH.key, flute.MTHEdit);
+    // only the medium's surface. The window keeps it in the file when it changed; a command
+    // that measures writes nothing but its outputs.
+    if (!headless && !cf_inifile.isEmpty()) {
+        const IniFile ini(cf_inifile);
+        if (ini.readText(keys::MATTH.section, keys::MATTH.key, QString(), 4096) != flute.MTHEdit)
+            ini.writeText(keys::MATTH.section, keys::MATTH.key, flute.MTHEdit);
+    }
     if (!flute.MTHEdit.trimmed().isEmpty()) GRillox.height += f.UnitsVal(GetVal(flute.MTHEdit));
     g.setText(1, 1, f.StrUnits(GRillox.height));
 
@@ -199,7 +204,7 @@ void MeasurementSession::LoadStartFluteRef() {
     const QString path = IniFile(cf_inifile)
                              .readText(keys::FLUTEREF.section, keys::FLUTEREF.key,
                                        keys::FLUTEREF.textDefault, keys::FLUTEREF.size);
-    const QString msg = fluteRef.LoadFluteRef(path, cf_inifile);
+    const QString msg = fluteRef.LoadFluteRef(path, headless ? QString() : cf_inifile);
     fluteRef.InitSFGrid();
     InitSFRefGrid();
     InitWBERefList();

@@ -200,12 +200,14 @@ QString MeasurementSession::reportNotWritten(const QString& error) {
 bool MeasurementSession::writeReport(const QString& path, TReportDoc doc) {
     doc.warnings = reports.warnings;
     QString error;
-    if (!WriteReport(path, doc, &error)) {
+    // A file the user chose is replaced; a named one never replaces another report.
+    QString written = path;
+    if (!WriteReport(path, doc, &error, reports.outFile.isEmpty() ? &written : nullptr)) {
         reportNotWritten(error);
         return false;
     }
     reports.lastDoc = std::move(doc);
-    reports.lastFile = path;
+    reports.lastFile = written;
     return true;
 }
 
@@ -229,18 +231,10 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     TReportNameParts parts;
     parts.FileJob = FileJob;
     // Only the roll report records a line of the roll's series: the other kinds have no roll.
-    if (kind == TReportKind::Roll) {
-        if (const TRoll* t = roll.types.selected()) {
-            parts.rollPart = rollPart(t->ID, roll.RollNo);
-            reports.comment = parts.rollPart;
-            const QString line = rollStatLine(stamp, t->MPosCount, stats.RollStatData,
-                                              stats.RollStatCount, unitFormat());
-            QString error;
-            if (AddRollStatToFile(ReportsDirname, parts.rollPart, line, &error).isEmpty())
-                prompts().message(error.isEmpty() ? QStringLiteral("The roll statistics could "
-                                                                   "not be written.")
-                                                  : error);
-        }
+    const TRoll* rollType = kind == TReportKind::Roll ? roll.types.selected() : nullptr;
+    if (rollType) {
+        parts.rollPart = rollPart(rollType->ID, roll.RollNo);
+        reports.comment = parts.rollPart;
     }
 
     // Closed without OK, the report is written with the text as it stands.
@@ -249,12 +243,26 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
 
     QString error;
     BusyScope busy(*this);
-    const QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
+    QString path = ReportTarget(*this, reports.outFile, kind, parts, stamp, &error);
     if (path.isEmpty()) return reportNotWritten(error);
     TMeasurementReport content = ReportContent(kind);
     content.head.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     TReportDoc doc = LayoutMeasurementReport(content, reports.JPFontName);
+    const bool replaces = QFileInfo::exists(path);  // only a file the user chose
     if (!writeReport(path, std::move(doc))) return QString();
+    path = reports.lastFile;
+    // The roll's line records a report that exists: a failed report (or its retry) adds none,
+    // and a new report whose line cannot be written is not kept, so a retry makes both.
+    if (rollType) {
+        const QString line = rollStatLine(stamp, rollType->MPosCount, stats.RollStatData,
+                                          stats.RollStatCount, unitFormat());
+        QString why;
+        if (AddRollStatToFile(ReportsDirname, rollType->ID, roll.RollNo, line, &why).isEmpty()) {
+            if (!replaces) QFile::remove(path);
+            reports.lastFile.clear();
+            return reportNotWritten(why);
+        }
+    }
     reports.lastContent = std::move(content);
 
     // The crease series restarts only once its report exists.
@@ -294,8 +302,8 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
     h.fileName = QDir::toNativeSeparators(path);
     TReportDoc doc = LayoutRollStatisticsReport(content, reports.JPFontName);
     if (!writeReport(path, std::move(doc))) return QString();
-    prompts().openDocument(path);
-    return path;
+    prompts().openDocument(reports.lastFile);
+    return reports.lastFile;
 }
 
 QString MeasurementSession::CreateRollPDFReportbtnClick(const QDateTime& time) {

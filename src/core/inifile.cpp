@@ -74,15 +74,19 @@ QString stripQuotes(const QString& v) {
 // The file as raw lines, so a write can keep every line it does not change byte for byte; each
 // line is parsed once, and reads look keys up in an index.
 struct IniDoc {
-    bool utf8 = false;  // started with a UTF-8 byte-order mark (kept on write)
+    // The file's encoding, kept on write: Windows-1252, or by its byte-order mark UTF-8 or
+    // UTF-16 (held as UTF-8 lines here).
+    enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
+    Encoding encoding = Encoding::Ansi;
     QList<QByteArray> raw;
     QList<ParsedLine> lines;
     QHash<QString, qsizetype> firstKey;  // section/key -> its first key line in file order
 
+    bool unicode() const { return encoding != Encoding::Ansi; }
     QString decode(const QByteArray& b) const {
-        return utf8 ? QString::fromUtf8(b) : decodeAnsi(b);
+        return unicode() ? QString::fromUtf8(b) : decodeAnsi(b);
     }
-    QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : encodeAnsi(s); }
+    QByteArray encode(const QString& s) const { return unicode() ? s.toUtf8() : encodeAnsi(s); }
 
     void append(QByteArray line) {
         // A line this long is no setting anybody wrote: kept on write, never read.
@@ -121,21 +125,51 @@ struct IniDoc {
 
     QByteArray join() const {
         QByteArray out;
-        if (utf8) out += kUtf8Bom;
         for (const QByteArray& l : raw) {
             out += l;
             out += "\r\n";
+        }
+        switch (encoding) {
+            case Encoding::Ansi:
+                return out;
+            case Encoding::Utf8:
+                return kUtf8Bom + out;
+            case Encoding::Utf16LE:
+            case Encoding::Utf16BE: {
+                const QString text = QString::fromUtf8(out);
+                const bool le = encoding == Encoding::Utf16LE;
+                QByteArray u(le ? "\xFF\xFE" : "\xFE\xFF", 2);
+                for (const QChar c : text) {
+                    const char16_t v = c.unicode();
+                    const char lo = char(v & 0xFF), hi = char(v >> 8);
+                    u += le ? lo : hi;
+                    u += le ? hi : lo;
+                }
+                return u;
+            }
         }
         return out;
     }
 };
 
-IniDoc parseDoc(const QByteArray& bytes) {
+IniDoc parseDoc(const QByteArray& fileBytes) {
     IniDoc f;
     qsizetype pos = 0;
+    QByteArray bytes = fileBytes;
     if (bytes.startsWith(kUtf8Bom)) {
-        f.utf8 = true;
+        f.encoding = IniDoc::Encoding::Utf8;
         pos = kUtf8Bom.size();
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // A UTF-16 file (the profile functions read these too): its text as UTF-8 lines.
+        const bool le = bytes.startsWith("\xFF\xFE");
+        f.encoding = le ? IniDoc::Encoding::Utf16LE : IniDoc::Encoding::Utf16BE;
+        QString text;
+        text.reserve((bytes.size() - 2) / 2);
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+            text += QChar(char16_t(le ? (b << 8 | a) : (a << 8 | b)));
+        }
+        bytes = text.toUtf8();
     }
     const qsizetype n = bytes.size();
     const char* d = bytes.constData();
@@ -276,18 +310,12 @@ void remember(const QString& path, const FileStamp& stamp, QByteArray bytes,
     c.insert(path, {stamp, stampMayRepeat(stamp), std::move(bytes), std::move(doc)});
 }
 
+// A configuration file is a regular file of some kilobytes: a device or FIFO in its place is
+// never read (nor waited on).
+constexpr qint64 kMaxIniFileBytes = 64 << 20;
+
 bool readBytes(const QString& path, QByteArray& bytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return readRegularFile(path, kMaxIniFileBytes, bytes, error);
 }
 
 // The parsed file as it is now; an empty document for a missing file. False (with the reason)
@@ -382,20 +410,19 @@ bool IniFile::writeText(const QString& section, const QString& key, const QStrin
 }
 
 bool IniFile::writeEntries(const QList<IniEntry>& entries, QString* error) const {
-    std::shared_ptr<const IniDoc> doc;
-    QByteArray old;
-    bool exists = false;
-    // A file we cannot read must not be replaced by one holding only the new keys.
-    if (!loadDoc(path_, doc, &old, exists, error)) return false;
-    auto f = std::make_shared<IniDoc>(*doc);
-    for (const IniEntry& e : entries)
-        setValue(*f, e);
-    QByteArray bytes = f->join();
-    if (exists && bytes == old) return true;
-    if (!writeFileAtomic(path_, bytes, error)) return false;
-    f->buildIndex();
-    remember(path_, stampOf(path_), std::move(bytes), std::move(f));
-    return true;
+    // The file as it is now, under its lock, so a write of other keys by another process (the
+    // window, a calibration) in the meantime is kept; a file we cannot read is never replaced
+    // by one holding only the new keys.
+    return updateFileLocked(
+        path_,
+        [&](const QByteArray& old, bool, QByteArray& out) {
+            IniDoc f = parseDoc(old);
+            for (const IniEntry& e : entries)
+                setValue(f, e);
+            out = f.join();
+            return QString();
+        },
+        error);
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, long long value,

@@ -5,7 +5,8 @@
 // as it was. A file is parsed once and the parse reused while the file is unchanged on disk, so
 // reading many keys costs one parse.
 //
-// File format: Windows-1252 text (UTF-8 when the file starts with a UTF-8 byte-order mark),
+// File format: Windows-1252 text (UTF-8 or UTF-16 when the file starts with its byte-order mark,
+// kept so on write),
 // lines end with CR LF when we write. "[name]" opens a section, "key=value" gives a key; blanks
 // around names and values are ignored, a value enclosed in matching quotes loses them, lines
 // starting with ";" are comments. When a section or key occurs more than once, the first key in
@@ -50,7 +51,8 @@ class IniFile {
                      int size) const;
 
     // Creates the file, the section and the key as needed and replaces an existing value; every
-    // other line stays byte for byte. The file is replaced whole through a temporary file, so a
+    // other line stays byte for byte. The file is read again under its lock for the write (see
+    // updateFileLocked), so keys another process wrote meanwhile are kept. The file is replaced whole through a temporary file, so a
     // failed write leaves the old file intact; the failure is returned (with a reason in `error`)
     // for the caller to report. Line breaks inside the value are written as blanks, so a value
     // can never add lines or keys of its own. A write that changes nothing does not touch the file.

@@ -118,20 +118,17 @@ bool LanguageTable::loadBytes(const QByteArray& bytes, QString* error) {
 }
 
 bool LanguageTable::loadFile(const QString& path, QString* error) {
-    QFile f(path);
     if (QFileInfo(path).isDir()) {
         if (error) *error = LanguageText(txt::LanguageIsFolder);
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+    QByteArray bytes;
+    bool tooLarge = false;
+    if (!readRegularFile(path, kMaxLanguageFileBytes, bytes, error, &tooLarge)) {
+        if (tooLarge && error) *error = LanguageText(txt::LanguageTooLarge);
         return false;
     }
-    if (f.size() > kMaxLanguageFileBytes) {
-        if (error) *error = LanguageText(txt::LanguageTooLarge);
-        return false;
-    }
-    return loadBytes(f.readAll(), error);
+    return loadBytes(bytes, error);
 }
 
 void LanguageTable::setLines(QStringList lines) {

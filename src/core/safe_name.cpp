@@ -45,6 +45,10 @@ QString hex(QChar c) {
 }  // namespace
 
 QString escapeNamePart(const QString& text) {
+    return escapeNamePart(text, QChar(), -1);
+}
+
+QString escapeNamePart(const QString& text, QChar alsoEscape, qsizetype keepAt) {
     const qsizetype n = text.size();
     qsizetype lead = 0;
     while (lead < n && trimmedByWindows(text.at(lead)))
@@ -57,7 +61,8 @@ QString escapeNamePart(const QString& text) {
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        const bool escape = forbidden(c) || i < lead || i >= trail || (device && i == 0);
+        const bool escape = forbidden(c) || i < lead || i >= trail || (device && i == 0) ||
+                            (c == alsoEscape && !alsoEscape.isNull() && i != keepAt);
         // Characters outside the BMP pass whole; only ASCII is ever escaped.
         out += escape ? hex(c) : QString(c);
     }

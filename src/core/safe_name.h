@@ -11,14 +11,23 @@
 
 #include <QString>
 
+#include "core/textfile.h"
+
 namespace qp {
 
 QString escapeNamePart(const QString& text);
+// The same, with every `alsoEscape` escaped too except the one at index `keepAt` of the text: a
+// separator that the parts it joins can then never hold.
+QString escapeNamePart(const QString& text, QChar alsoEscape, qsizetype keepAt);
 // The text an escaped part stands for; a "%" not followed by two hex digits stays as it is.
 QString unescapeNamePart(const QString& part);
 
 // The longest name (in UTF-8 bytes) the file systems here take.
-constexpr int kMaxFileNameBytes = 255;
+constexpr int kFileSystemNameBytes = 255;
+// The longest name we build: its temporary and a counter that keeps a taken name from being
+// replaced ("_" + up to 4 digits) must fit too.
+constexpr int kCounterBytes = 5;
+constexpr int kMaxFileNameBytes = kFileSystemNameBytes - kTempSuffixBytes - kCounterBytes;
 
 // folder + "/" + escapeNamePart(text) + suffix, or an empty text with a message in `error` when
 // the name would be too long. The path always lies directly in the folder.

@@ -501,7 +501,7 @@ double ReadScanAngle(const IniFile& ini) {
 }
 
 double ReadWBFilerM(const IniFile& ini) {
-    return GetVal(readText(ini, keys::WBFilerM));
+    return double(readReal(ini, keys::WBFilerM));
 }
 
 }  // namespace qp

@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
+#include <charconv>
+#include <cmath>
 
 namespace qp {
 
@@ -26,24 +29,43 @@ WarningLog& warningLog() {
     return log;
 }
 
-void noteOutOfRange(const IniFile& ini, const SettingKey& k, std::int32_t used) {
-    const QString value = ini.readText(k.section, k.key, QString(), 4096);
+// Notes once per file, key and value why the value is not used.
+void noteValue(const IniFile& ini, const SettingKey& k, const QString& value, const QString& why) {
     const QString file = QFileInfo(ini.path()).absoluteFilePath();
     const QString id = file + u'\n' + k.section.toUpper() + u'\n' + k.key.toUpper() + u'\n' + value;
     WarningLog& log = warningLog();
     QMutexLocker lock(&log.mutex);
     if (log.seen.contains(id)) return;
     log.seen.insert(id);
-    log.values.append({file, QStringLiteral("%1 [%2] %3=%4 is outside %5 to %6: %7 is used")
-                                 .arg(QFileInfo(file).fileName(), k.section, k.key, value.left(40))
-                                 .arg(k.minValue)
-                                 .arg(k.maxValue)
-                                 .arg(used)});
+    log.values.append(
+        {file, QStringLiteral("%1 [%2] %3=%4 %5")
+                   .arg(QFileInfo(file).fileName(), k.section, k.key, value.left(40), why)});
+}
+
+bool strictInteger(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    return whole.match(text.trimmed()).hasMatch();
+}
+
+void noteOutOfRange(const IniFile& ini, const SettingKey& k, std::int32_t used) {
+    noteValue(ini, k, ini.readText(k.section, k.key, QString(), 4096),
+              QStringLiteral("is outside %1 to %2: %3 is used")
+                  .arg(k.minValue)
+                  .arg(k.maxValue)
+                  .arg(used));
 }
 
 }  // namespace
 
 std::int32_t readInt(const IniFile& ini, const SettingKey& k) {
+    if (k.hasRange()) {
+        const QString text = ini.readText(k.section, k.key, QString(), 4096);
+        if (!text.isEmpty() && !strictInteger(text)) {
+            const std::int32_t used = k.inRange(k.intDefault);
+            noteValue(ini, k, text, QStringLiteral("is not a whole number: %1 is used").arg(used));
+            return used;
+        }
+    }
     const std::int32_t v = ini.readInteger(k.section, k.key, k.intDefault);
     const std::int32_t used = k.inRange(v);
     if (v < k.minValue || v > k.maxValue) noteOutOfRange(ini, k, used);
@@ -56,6 +78,45 @@ bool readFlag(const IniFile& ini, const SettingKey& k) {
 
 QString readText(const IniFile& ini, const SettingKey& k) {
     return ini.readText(k.section, k.key, k.textDefault, k.size);
+}
+
+bool parseRealStrict(const QString& text, long double& value) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString t = text.trimmed();
+    value = 0;
+    if (!number.match(t).hasMatch()) return false;
+    QByteArray s = t.toLatin1();
+    s.replace(',', '.');
+    const char* first = s.constData();
+    if (*first == '+') ++first;
+    long double v = 0;
+    const auto res = std::from_chars(first, s.constData() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.constData() + s.size() || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+long double readReal(const IniFile& ini, const SettingKey& k) {
+    long double def = 0;
+    parseRealStrict(k.textDefault, def);
+    // The key as it stands (a missing key reads as the default text).
+    const QString text = ini.readText(k.section, k.key, k.textDefault, 4096);
+    long double v = 0;
+    if (!parseRealStrict(text, v)) {
+        noteValue(ini, k, text, QStringLiteral("is not a number: %1 is used").arg(k.textDefault));
+        return def;
+    }
+    if (v < k.realMin || v > k.realMax) {
+        noteValue(ini, k, text,
+                  QStringLiteral("is outside %1 to %2: %3 is used")
+                      .arg(k.realMin)
+                      .arg(k.realMax)
+                      .arg(k.textDefault));
+        return def;
+    }
+    return v;
 }
 
 IniEntry entry(const SettingKey& k, const QString& value) {

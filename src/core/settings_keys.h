@@ -34,6 +34,9 @@ struct SettingKey {
     std::int32_t minValue = std::numeric_limits<std::int32_t>::min();
     std::int32_t maxValue = std::numeric_limits<std::int32_t>::max();
     std::optional<std::int32_t> outside;  // used for a value outside the range; else the nearest
+    // Reals stored as text (realKey): the plausible range.
+    double realMin = -std::numeric_limits<double>::max();
+    double realMax = std::numeric_limits<double>::max();
 
     bool hasRange() const {
         return minValue != std::numeric_limits<std::int32_t>::min() ||
@@ -94,8 +97,26 @@ inline SettingKey textKey(const QString& section, const QString& key, const QStr
             std::nullopt};
 }
 
-// The value within the key's range (see above).
+// A real stored as text, with its plausible range lo..hi.
+inline SettingKey realKey(const QString& section, const QString& key, const QString& def, int size,
+                          double lo, double hi) {
+    SettingKey k = textKey(section, key, def, size);
+    k.realMin = lo;
+    k.realMax = hi;
+    return k;
+}
+
+// The value within the key's range (see above). A key with a range holds a whole number and
+// nothing else ("1.5", "12abc", "1e308" are none): such a value is noted like one out of range
+// and the key's default is used.
 std::int32_t readInt(const IniFile& ini, const SettingKey& k);
+// A real stored as text: a decimal number (point, or the decimal comma older files hold; an
+// exponent allowed), finite and within the key's plausible range. A missing key gives the
+// default; an empty, unparsable or implausible value is noted in settingWarnings() (file and
+// key) and the default is used.
+long double readReal(const IniFile& ini, const SettingKey& k);
+// The strict number rule of readReal on a text alone.
+bool parseRealStrict(const QString& text, long double& value);
 bool readFlag(const IniFile& ini, const SettingKey& k);
 QString readText(const IniFile& ini, const SettingKey& k);
 IniEntry entry(const SettingKey& k, const QString& value);
@@ -180,16 +201,22 @@ inline const SettingKey SHUTTER = intKey(sections::QUALIPROFCAL, "SHUTTER", 4, 0
 inline const SettingKey GAIN = intKey(sections::QUALIPROFCAL, "GAIN", 32, 0, 220);
 inline const SettingKey MIRROR = flagKey(sections::QUALIPROFCAL, "MIRROR", 0);
 inline const SettingKey FLIP = flagKey(sections::QUALIPROFCAL, "FLIP", 0);
+// No image has fewer than one pixel per inch; 0 would make every length 0.
 inline const SettingKey PixelPerInch =
-    intKey(sections::QUALIPROFCAL, "PixelPerInch", 3600, 0, 100000);
+    intKey(sections::QUALIPROFCAL, "PixelPerInch", 3600, 1, 100000, 3600);
 inline const SettingKey ANGLE = intKey(sections::QUALIPROFCAL, "ANGLE", 0, -4500, 4500);  // x 100
 inline const SettingKey ZFaktor =
     intKey(sections::QUALIPROFCAL, "ZFaktor", 1500, 1, 100000);  // x 1000
 inline const SettingKey ZPFaktor =
     intKey(sections::QUALIPROFCAL, "ZPFaktor", 10000, 3001, 10999, 10000);  // x 10000
-inline const SettingKey ZN2Faktor = textKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255);
-inline const SettingKey ZN1Faktor = textKey(sections::QUALIPROFCAL, "ZN1Faktor", "0.6", 255);
-inline const SettingKey ZNOffset = textKey(sections::QUALIPROFCAL, "ZNOffset", "0", 255);
+// The depth curve (depth pixels of a line shift r: ZN2 r^2 + ZN1 r + ZNOffset); a linear term
+// of 0 or less would make every depth 0 or negative.
+inline const SettingKey ZN2Faktor =
+    realKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255, -10, 10);
+inline const SettingKey ZN1Faktor =
+    realKey(sections::QUALIPROFCAL, "ZN1Faktor", "0.6", 255, 0.001, 1000);
+inline const SettingKey ZNOffset =
+    realKey(sections::QUALIPROFCAL, "ZNOffset", "0", 255, -kFrameHeightPx, kFrameHeightPx);
 inline const SettingKey ZSLOPE =
     intKey(sections::QUALIPROFCAL, "ZSLOPE", 10000, 1, 1000000);  // x 10000
 inline const SettingKey XSLOPE = intKey(sections::QUALIPROFCAL, "XSLOPE", 10000, 1, 1000000);
@@ -206,14 +233,23 @@ inline const SettingKey SHBLACKT = intKey(sections::QUALIPROFCAL, "SHBLACKT", 3,
 inline const SettingKey SHGRAY = intKey(sections::QUALIPROFCAL, "SHGRAY", 3, 0, 18);
 inline const SettingKey SHDKGRAY = intKey(sections::QUALIPROFCAL, "SHDKGRAY", 6, 0, 18);
 inline const SettingKey SHBLACK = intKey(sections::QUALIPROFCAL, "SHBLACK", 8, 0, 18);
-inline const SettingKey WBFilerM = textKey(sections::QUALIPROFCAL, "WBFilerM", "1.03", 30);
-// Correction tables, fixed-point text with 5 decimals (use .at(i)).
-inline const SettingKey LUTXN = textKey(sections::QUALIPROFCAL, "LUTXN", "0", 30);  // 0..5
-inline const SettingKey LUTYN = textKey(sections::QUALIPROFCAL, "LUTYN", "0", 30);
-inline const SettingKey LUTXW = textKey(sections::QUALIPROFCAL, "LUTXW", "0", 30);  // 0..3
-inline const SettingKey LUTYW = textKey(sections::QUALIPROFCAL, "LUTYW", "0", 30);
-inline const SettingKey LUTX = textKey(sections::QUALIPROFCAL, "LUTX", "0", 30);  // 0..7
-inline const SettingKey LUTY = textKey(sections::QUALIPROFCAL, "LUTY", "0", 30);
+// The washboard filter's factor b of b ^ WBEFILTER.
+inline const SettingKey WBFilerM = realKey(sections::QUALIPROFCAL, "WBFilerM", "1.03", 30, 0.1, 10);
+// Correction tables, fixed-point text with 5 decimals (use .at(i)), in pixels: values and
+// corrections within ten frame heights.
+inline constexpr double kLutLimitPx = 10.0 * kFrameHeightPx;
+inline const SettingKey LUTXN =
+    realKey(sections::QUALIPROFCAL, "LUTXN", "0", 30, -kLutLimitPx, kLutLimitPx);  // 0..5
+inline const SettingKey LUTYN =
+    realKey(sections::QUALIPROFCAL, "LUTYN", "0", 30, -kLutLimitPx, kLutLimitPx);
+inline const SettingKey LUTXW =
+    realKey(sections::QUALIPROFCAL, "LUTXW", "0", 30, -kLutLimitPx, kLutLimitPx);  // 0..3
+inline const SettingKey LUTYW =
+    realKey(sections::QUALIPROFCAL, "LUTYW", "0", 30, -kLutLimitPx, kLutLimitPx);
+inline const SettingKey LUTX =
+    realKey(sections::QUALIPROFCAL, "LUTX", "0", 30, -kLutLimitPx, kLutLimitPx);  // 0..7
+inline const SettingKey LUTY =
+    realKey(sections::QUALIPROFCAL, "LUTY", "0", 30, -kLutLimitPx, kLutLimitPx);
 inline const SettingKey LUTDATE = textKey(sections::QUALIPROFCAL, "LUTDATE", "", 11);
 
 // ---- "QUALIPROFCALOLD": the previous height table (use .at(0..7)) -------------------------

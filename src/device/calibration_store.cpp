@@ -155,9 +155,9 @@ void CalibrationStore::LoadCal(const QString& file) {
     // Only exponents strictly between 0.3 and 1.1 are plausible; the bounds themselves are not.
     const std::int32_t zp = readInt(ini, ZPFaktor);
     c.ZPFaktor = (zp > 3000 && zp < 11000) ? zp / 10000.0 : 1.0;
-    c.ZN2Faktor = realFromText(readText(ini, ZN2Faktor));
-    c.ZNFaktor = realFromText(readText(ini, ZN1Faktor));
-    c.ZNOffset = realFromText(readText(ini, ZNOffset));
+    c.ZN2Faktor = readReal(ini, ZN2Faktor);
+    c.ZNFaktor = readReal(ini, ZN1Faktor);
+    c.ZNOffset = readReal(ini, ZNOffset);
     c.ZSlope = readInt(ini, ZSLOPE) / 10000.0;
     c.XSlope = readInt(ini, XSLOPE) / 10000.0;
     c.ZNSlope = readInt(ini, ZNSLOPE) / 10000.0;
@@ -223,8 +223,8 @@ bool CalibrationStore::SaveCal(const QString& file) {
 void CalibrationStore::LoadLUT(const QString& file) {
     const IniFile ini(file);
     for (int i = 0; i <= 5; ++i) {
-        cal_.LUTXN[size_t(i)] = double(realFromText(readText(ini, keys::LUTXN.at(i))));
-        cal_.LUTYN[size_t(i)] = double(realFromText(readText(ini, keys::LUTYN.at(i))));
+        cal_.LUTXN[size_t(i)] = double(readReal(ini, keys::LUTXN.at(i)));
+        cal_.LUTYN[size_t(i)] = double(readReal(ini, keys::LUTYN.at(i)));
     }
     refreshDepthGrid();
 }
@@ -236,8 +236,8 @@ bool CalibrationStore::SaveLUT(const QString& file) {
 void CalibrationStore::LoadLUTWBE(const QString& file) {
     const IniFile ini(file);
     for (int i = 0; i <= 3; ++i) {
-        cal_.LUTXW[size_t(i)] = double(realFromText(readText(ini, keys::LUTXW.at(i))));
-        cal_.LUTYW[size_t(i)] = double(realFromText(readText(ini, keys::LUTYW.at(i))));
+        cal_.LUTXW[size_t(i)] = double(readReal(ini, keys::LUTXW.at(i)));
+        cal_.LUTYW[size_t(i)] = double(readReal(ini, keys::LUTYW.at(i)));
     }
     refreshWBEGrid();
 }

@@ -283,6 +283,22 @@ void FluteReference::InitSFGrid() {
     SFRefLabel = CFLUTES.Name;
 }
 
+namespace {
+
+// The table in force is kept for the next start; a table the file already names (by its key or
+// by the default) is not written again, so loading it at start leaves the file untouched. No
+// file (a command that measures) keeps it in memory only.
+void rememberFluteTable(const QString& iniPath, const QString& path) {
+    if (iniPath.isEmpty()) return;
+    const IniFile ini(iniPath);
+    if (ini.readText(keys::FLUTEREF.section, keys::FLUTEREF.key, keys::FLUTEREF.textDefault,
+                     keys::FLUTEREF.size) == path)
+        return;
+    ini.writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
+}
+
+}  // namespace
+
 QString FluteReference::LoadFluteRef(const QString& path, const QString& iniPath) {
     const QprReadResult r = ReadQpr(path, CFLUTES);
     const QString file = QFileInfo(path).fileName();
@@ -297,7 +313,7 @@ QString FluteReference::LoadFluteRef(const QString& path, const QString& iniPath
         case QprReadStatus::Loaded:
             break;
     }
-    IniFile(iniPath).writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
+    rememberFluteTable(iniPath, path);
     if (r.status == QprReadStatus::TooManyFlutes)
         return LanguageText(txt::RefTooManyFlutes).arg(file).arg(kMaxFlutes);
     return QString();
@@ -310,7 +326,7 @@ QString FluteReference::SaveFluteRef(const QString& path, const QString& iniPath
     if (!writeFileAtomic(path, QprBytes(t), &error))
         return LanguageText(txt::RefNotSaved).arg(QFileInfo(path).fileName(), error);
     CFLUTES = t;
-    IniFile(iniPath).writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
+    rememberFluteTable(iniPath, path);
     return QString();
 }
 

@@ -106,8 +106,8 @@ class FluteReference {
 
     void SFDefaultbtnClick();
     void DIN55468_1btnClick();
-    // Reads the file into CFLUTES and records it in FLUTEREF of iniPath. Returns the message to
-    // show, empty when there is none.
+    // Reads the file into CFLUTES and records it in FLUTEREF of iniPath (no iniPath: nowhere).
+    // Returns the message to show, empty when there is none.
     QString LoadFluteRef(const QString& path, const QString& iniPath);
     // CFLUTES from the grid, written to the file, recorded in FLUTEREF. A file that cannot be
     // written keeps its old contents and the table in force; the message says why.

@@ -1,7 +1,11 @@
 #include "reports/report_names.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "core/safe_name.h"
 
@@ -128,8 +132,12 @@ bool EnsureReportFolder(const QString& folder, QString* error) {
                          .arg(shown, QDir::toNativeSeparators(parent.filePath()));
         return false;
     }
-    if (!QDir(parent.filePath()).mkdir(fi.fileName())) {
-        if (error) *error = QStringLiteral("The report folder %1 cannot be made.").arg(shown);
+    if (::mkdir(QFile::encodeName(fi.absoluteFilePath()).constData(), 0777) != 0 &&
+        errno != EEXIST) {
+        // The system's reason: a read-only home reads "Permission denied".
+        if (error)
+            *error = QStringLiteral("The report folder %1 cannot be made: %2.")
+                         .arg(shown, qt_error_string(errno));
         return false;
     }
     return true;

@@ -259,7 +259,7 @@ QByteArray RenderReport(const TReportDoc& doc, QString* error) {
     return bytes;
 }
 
-bool WriteReport(const QString& path, const TReportDoc& doc, QString* error) {
+bool WriteReport(const QString& path, const TReportDoc& doc, QString* error, QString* written) {
     QString why;
     const QByteArray bytes = RenderReport(doc, &why);
     if (bytes.isEmpty()) {
@@ -268,7 +268,8 @@ bool WriteReport(const QString& path, const TReportDoc& doc, QString* error) {
                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     }
-    if (!writeFileAtomic(path, bytes, &why)) {
+    if (written ? !writeNewFileAtomic(path, bytes, written, &why)
+                : !writeFileAtomic(path, bytes, &why)) {
         if (error)
             *error = QStringLiteral("The report %1 could not be written: %2")
                          .arg(QDir::toNativeSeparators(path), why);

@@ -97,7 +97,10 @@ QString PrintableText(const QString& text);
 QByteArray RenderReport(const TReportDoc& doc, QString* error = nullptr);
 
 // Renders and writes the file whole (temporary file renamed over the target): on failure the
-// old file stays as it was and the message names the file and the reason.
-bool WriteReport(const QString& path, const TReportDoc& doc, QString* error = nullptr);
+// old file stays as it was and the message names the file and the reason. With `written`, a
+// file of that name is never replaced: the report gets the next free name (core/textfile.h),
+// returned there.
+bool WriteReport(const QString& path, const TReportDoc& doc, QString* error = nullptr,
+                 QString* written = nullptr);
 
 }  // namespace qp

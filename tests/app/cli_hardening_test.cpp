@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include "core/sample_image.h"
+#include "test_paths.h"
 #include "test_support.h"
 #include "washboard_scan.h"
 
@@ -107,6 +109,96 @@ TEST_F(CliHardening, MeasuringARollLeavesTheConfigurationAlone) {
     EXPECT_EQ(captured.exitCode, 0) << captured.err.constData();
     EXPECT_EQ(readAll(ini()), settings);
     EXPECT_EQ(others(home.path(), {"QUALIPROF.INI"}), QStringList());
+}
+
+// Damaged numbers are never measured with: each is named with its file, and the default is
+// used. A decimal comma is a number.
+TEST_F(CliHardening, ValuesThatAreNotNumbersAreNamedAndReplacedByTheDefault) {
+    const struct {
+        QByteArray ini;
+        const char* field;
+        double expected;
+        const char* warning;  // nullptr: taken as it stands
+    } cases[] = {
+        {"ZN1Faktor=abc", "ZNFaktor", 0.6, "QUALIPROF.INI [QUALIPROFCAL] ZN1Faktor=abc"},
+        {"ZN1Faktor=", "ZNFaktor", 0.6, "ZN1Faktor="},
+        {"ZN1Faktor=0", "ZNFaktor", 0.6, "ZN1Faktor=0 is outside"},
+        {"ZN1Faktor=nan", "ZNFaktor", 0.6, "ZN1Faktor=nan"},
+        {"ZN1Faktor=0x10", "ZNFaktor", 0.6, "ZN1Faktor=0x10"},
+        {"ZN1Faktor=\xEF\xBC\x91", "ZNFaktor", 0.6, "ZN1Faktor="},  // a full-width digit
+        {"ZN1Faktor=1e308", "ZNFaktor", 0.6, "ZN1Faktor=1e308"},
+        {"ZN1Faktor=0,65", "ZNFaktor", 0.65, nullptr},
+        {"ZN1Faktor= 6.5E-01 ", "ZNFaktor", 0.65, nullptr},
+        {"ZNOffset=abc", "ZNOffset", 0, "ZNOffset=abc"},
+        {"PixelPerInch=0", "PixelPerInch", 3600, "PixelPerInch=0"},
+        {"PixelPerInch=abc", "PixelPerInch", 3600, "PixelPerInch=abc"},
+        {"PixelPerInch=nan", "PixelPerInch", 3600, "PixelPerInch=nan"},
+        {"ROLLSLOPE=1.5", "ROLLSLOPE", 1, "ROLLSLOPE=1.5 is not a whole number"},
+        {"TOOLCAL=1e308", "TOOLCAL", 1, "TOOLCAL=1e308"},
+        {"LUTXW1=1e308", "LUTXW", 0, "LUTXW1=1e308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini.constData());
+        const QByteArray settings = "[QUALIPROFCAL]\r\n" + c.ini + "\r\n";
+        writeAll(ini(), settings);
+        const CliResult r = cli({"calibration", "--home", home.path()}, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject o = r.json(0);
+        const QJsonValue v = o[c.field];
+        EXPECT_NEAR(v.isArray() ? v.toArray()[1].toDouble() : v.toDouble(), c.expected, 1e-12)
+            << r.lines.value(0).constData();
+        if (c.warning)
+            EXPECT_TRUE(warns(o, c.warning)) << r.lines.value(0).constData();
+        else
+            EXPECT_FALSE(o.contains("warnings")) << r.lines.value(0).constData();
+        EXPECT_EQ(readAll(ini()), settings);
+    }
+    // A measurement says so too.
+    writeAll(ini(),
+             "[QUALIPROFCAL]\r\nZN1Faktor=abc\r\n[QUALIPROF]\r\nWBEFILTER=3\r\n"
+             "[QUALIPROFCAL]\r\nWBFilerM=abc\r\n");
+    const CliResult m =
+        cli({"measure", "--home", home.path(), sourcePath("/data/home/Images/washboard.QPI")},
+            dir.path());
+    ASSERT_EQ(m.exitCode, 0) << m.err.constData();
+    EXPECT_TRUE(warns(m.json(0), "ZN1Faktor=abc")) << m.lines.value(0).constData();
+    EXPECT_TRUE(warns(m.json(0), "WBFilerM=abc")) << m.lines.value(0).constData();
+    EXPECT_GT(m.json(0)["wbe"].toDouble(), 0) << m.lines.value(0).constData();
+}
+
+// measure, capture, report and export of a flute image with a flute chosen change no
+// configuration: not the file's bytes (UTF-16 too), and no file where there was none.
+TEST_F(CliHardening, CommandsThatMeasureWriteNothingButTheirOutputs) {
+    const QString flute = sourcePath("/data/home/Images/flute.QPI");
+    const QList<QStringList> commands = {
+        {"measure", "--flute", "E", flute},
+        {"measure", flute},
+        {"report", "--flute", "E", "--out", path("r.pdf"), flute},
+        {"export", "--format", "txt", "--out", path("e.txt"), flute},
+        {"capture", "flute", "--out", path("cap.QPI")},
+    };
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("[QUALIPROF]\r\nLanguage=English\r\n")) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    for (const QByteArray& settings :
+         {QByteArray(), QByteArray("[QUALIPROF]\r\nUNITS_mm=0\r\n"), utf16}) {
+        QFile::remove(ini());
+        if (!settings.isEmpty()) writeAll(ini(), settings);
+        for (QStringList c : commands) {
+            const int at = c[0] == "capture" ? 2 : 1;  // after capture's MODE
+            c.insert(at, home.path());
+            c.insert(at, "--home");
+            const CliResult r = cli(c, dir.path());
+            EXPECT_EQ(r.exitCode, 0) << c.join(' ').toStdString() << r.err.constData();
+            if (settings.isEmpty())
+                EXPECT_FALSE(QFileInfo::exists(ini())) << c.join(' ').toStdString();
+            else
+                EXPECT_EQ(readAll(ini()), settings) << c.join(' ').toStdString();
+        }
+        EXPECT_EQ(others(home.path(), {"QUALIPROF.INI"}), QStringList());
+    }
 }
 
 // An image and its truth are written together: when the truth cannot be written, the old pair

@@ -89,6 +89,25 @@ TEST(CliLanguage, NamesEveryTextThatFallsBack) {
     EXPECT_TRUE(sawExit);
 }
 
+// A line too many shifts every text after it: each still reads as a text, so only the count of
+// the section's lines tells.
+TEST(CliLanguage, AnExtraLineInASectionIsNamed) {
+    QTemporaryDir dir;
+    QList<QByteArray> lines = englishFile().split('\n');
+    const int menu = int(lines.indexOf(QByteArray("MAINMENU\r")));
+    ASSERT_GE(menu, 0);
+    lines.insert(menu + 1, "Datei\r");
+    const QString path = dir.filePath("Shifted.txt");
+    test::writeAll(path, lines.join('\n'));
+    const auto r = runQualiprofCli({"language", path}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonObject o = r.json(0);
+    EXPECT_FALSE(o["complete"].toBool());
+    EXPECT_TRUE(o["problems"].toArray().contains(QJsonObject{
+        {"section", "MAINMENU"}, {"line", menu}, {"kind", "count"}, {"lines", 15}, {"texts", 14}}))
+        << r.lines.value(0).toStdString();
+}
+
 TEST(CliLanguage, MissingSectionsAndUnreadableFiles) {
     QTemporaryDir dir;
     // Only the menu: every other section is missing.

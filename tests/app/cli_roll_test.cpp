@@ -156,7 +156,8 @@ TEST_F(CliRoll, RollStatAddAppendsTheSeriesLineAndShowChartsIt) {
     QStringList fields = o["line"].toString().split('\t');
     for (QString& field : fields)
         field = field.trimmed();  // the numbers as StrUnits writes them, maybe padded
-    EXPECT_EQ(fields, QStringList({"20240131_094501", height, zero, zero, pitch, zero, zero, ""}));
+    EXPECT_EQ(fields,
+              QStringList({"20240131_094501", height, zero, zero, pitch, zero, zero, "mm", ""}));
     EXPECT_EQ(o["count"].toInt(), 1);
     o = add("12", "20240201_101500").json(1);
     EXPECT_EQ(o["count"].toInt(), 2);
@@ -237,6 +238,45 @@ TEST_F(CliRoll, RollNumbersOfAnyTextStayInTheRollFolderAndListAsTyped) {
     listed.sort();
     expected.sort();
     EXPECT_EQ(listed, expected);
+}
+
+// A roll report that fails records nothing, however often it is tried.
+TEST_F(CliRoll, AFailedRollReportAddsNoStatisticsLine) {
+    test::writeAll(path("ROLLTYPELIST.TXT"), rollTypeR7());
+    const QStringList args = {"report",        "--out", "/nonexistent/x.pdf", "--roll-type", "R7",
+                              "--roll-number", "1",     kImages + "roll.QPI"};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const CliResult r = runQualiprofCli(args, dir.path());
+        EXPECT_EQ(r.exitCode, 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("ROLLRep/R7-1.txt")));
+    QStringList ok = args;
+    ok.remove(1, 2);
+    ASSERT_EQ(runQualiprofCli(ok, dir.path()).exitCode, 0);
+    EXPECT_EQ(test::readAll(path("ROLLRep/R7-1.txt")).count("\r\n"), 1);
+}
+
+// Type "A" and type "A-B" with roll numbers that spell the same roll part keep two files.
+TEST_F(CliRoll, RollTypesWithDashesKeepTheirRollsApart) {
+    QByteArray a = rollTypeR7(), ab = rollTypeR7();
+    a.replace(0, 2, "A");
+    ab.replace(0, 2, "A-B");
+    test::writeAll(path("ROLLTYPELIST.TXT"), a + ab);
+    const QString roll = kImages + "roll.QPI";
+    ASSERT_EQ(runQualiprofCli({"rollstat", "add", "--type", "A-B", "--roll", "C", roll}, dir.path())
+                  .exitCode,
+              0);
+    ASSERT_EQ(runQualiprofCli({"rollstat", "add", "--type", "A", "--roll", "B-C", roll}, dir.path())
+                  .exitCode,
+              0);
+    for (const char* type : {"A", "A-B"}) {
+        const CliResult r = runQualiprofCli({"rollstat", "show", "--type", type}, dir.path());
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.json(0)["rolls"].toArray(), QJsonArray{"A-B-C"}) << type;
+    }
+    const CliResult shown =
+        runQualiprofCli({"rollstat", "show", "--type", "A", "--roll", "B-C"}, dir.path());
+    EXPECT_EQ(shown.json(0)["height"].toArray()[0].toObject()["points"].toArray().size(), 1);
 }
 
 // Captures through the acquisition and the simulated instrument, over rolls of several sizes,

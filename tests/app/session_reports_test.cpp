@@ -182,6 +182,57 @@ TEST_F(SessionReports, OnlyARollReportRecordsALineOfTheRollSeries) {
     EXPECT_EQ(test::readAll(stats).count('\n'), 1);
 }
 
+TEST_F(SessionReports, AFailedRollReportRecordsNoLineAndItsRetryOne) {
+    TRoll r7;
+    r7.ID = "R7";
+    r7.MPosCount = 1;
+    r7.MPos = {500};
+    s.roll.types.MTypeList[0] = r7;
+    s.roll.types.MTypeCount = 1;
+    s.RollTypesChanged();
+    s.RollbtnClick();
+    s.RollListSelect(1);
+    s.roll.RollNo = "1";
+    s.stats.RollStatCount = 1;
+    s.stats.RollStatData[0] = {47, 80};
+    const QString stats = home.filePath("ROLLRep/R7-1.txt");
+    s.reports.outFile = home.filePath("missing/x.pdf");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(s.CreateRollPDFReportbtnClick(kPressed).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(stats));
+    }
+    s.reports.outFile.clear();
+    // A line that cannot be written keeps no report either: both come with the retry.
+    QDir().mkpath(home.filePath("ROLLRep/R7-1.txt.lock/x"));
+    EXPECT_TRUE(s.CreateRollPDFReportbtnClick(kPressed).isEmpty());
+    EXPECT_EQ(filesUnder("ROLLRep"), QStringList());
+    QDir(home.filePath("ROLLRep/R7-1.txt.lock")).removeRecursively();
+    EXPECT_FALSE(s.CreateRollPDFReportbtnClick(kPressed).isEmpty());
+    EXPECT_EQ(test::readAll(stats).count('\n'), 1);
+}
+
+TEST_F(SessionReports, ReportsOfOneSecondAndLongCommentsAreAllKept) {
+    washboardSeries();
+    prompts.commentAnswer = "job1";
+    const QString first = s.CreatePDF(0, kPressed);
+    const QString second = s.CreatePDF(0, kPressed);
+    EXPECT_EQ(first, home.filePath("WBERep/QUALIPROF_WBE_job1__20240305_070809.pdf"));
+    EXPECT_EQ(second, home.filePath("WBERep/QUALIPROF_WBE_job1__20240305_070809_2.pdf"));
+    EXPECT_EQ(s.reports.lastFile, second);
+    EXPECT_EQ(filesUnder("WBERep").size(), 2);
+    // Comments up to any length, ASCII or umlauts: the name and its temporary fit.
+    for (const QString& comment : {QString(300, 'a'), QString(200, QChar(0xFC))}) {
+        prompts.commentAnswer = comment;
+        for (int k = 0; k < 2; ++k) {
+            const QString path = s.CreatePDF(0, kPressed);
+            ASSERT_FALSE(path.isEmpty())
+                << prompts.messages.value(prompts.messages.size() - 1).toStdString();
+            EXPECT_LE(QFileInfo(path).fileName().toUtf8().size() + 12, 255);
+        }
+    }
+    EXPECT_EQ(filesUnder("WBERep").size(), 6);
+}
+
 TEST_F(SessionReports, FluteBlockOnlyForAFluteOfTheTable) {
     s.FlutebtnClick();
     s.ReferencebtnClick();

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,77 @@ TEST_F(AtomicWrite, AReplacementKeepsThePermissionsOfTheFile) {
     ASSERT_TRUE(writeFileAtomic(path("a.ini"), "new"));
     EXPECT_EQ(readAll(path("a.ini")), "new");
     EXPECT_EQ(QFile::permissions(path("a.ini")) & 0xF0FF, perms & 0xF0FF);
+}
+
+TEST_F(AtomicWrite, TemporariesOfAKilledWriteGoWithTheNextWrite) {
+    writeAll(path("a.ini"), "old");
+    writeAll(path("a.ini.new0123abcd"), "half");
+    writeAll(path("a.ini.old89abcdef"), "old");
+    writeAll(path("a.ini.newer"), "not ours");
+    writeAll(path("b.ini.new0123abcd"), "another file's");
+    ASSERT_TRUE(writeFileAtomic(path("a.ini"), "new"));
+    EXPECT_EQ(entries(), QStringList({"a.ini", "a.ini.newer", "b.ini.new0123abcd"}));
+}
+
+// A link inside the home folder is written through while it leads into the home folder (or
+// below its own folder); one that leads elsewhere is refused and what it leads to is untouched.
+TEST_F(AtomicWrite, LinksLeadingOutsideTheHomeAreNotWrittenThrough) {
+    QTemporaryDir outside;
+    const QString away = outside.filePath("passwd");
+    writeAll(away, "theirs");
+    QDir().mkpath(path("home/shared"));
+    writeAll(path("home/shared/settings.ini"), "old");
+    ASSERT_TRUE(QFile::link(away, path("home/a.ini")));
+    ASSERT_TRUE(QFile::link(path("home/shared/settings.ini"), path("home/b.ini")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(path("home"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomic(path("home/a.ini"), "mine", &error));
+    EXPECT_TRUE(error.contains("outside the home folder")) << error.toStdString();
+    EXPECT_TRUE(writeFileAtomic(path("home/b.ini"), "new", &error)) << error.toStdString();
+    QDir::setCurrent(before);
+    EXPECT_EQ(readAll(away), "theirs");
+    EXPECT_TRUE(QFileInfo(path("home/a.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("home/b.ini")).isSymLink());
+    EXPECT_EQ(readAll(path("home/shared/settings.ini")), "new");
+}
+
+TEST_F(AtomicWrite, ANewFileNeverReplacesAnother) {
+    QString written;
+    for (const char* expected : {"r.pdf", "r_2.pdf", "r_3.pdf"}) {
+        ASSERT_TRUE(writeNewFileAtomic(path("r.pdf"), expected, &written));
+        EXPECT_EQ(written, path(expected));
+    }
+    for (const char* name : {"r.pdf", "r_2.pdf", "r_3.pdf"})
+        EXPECT_EQ(readAll(path(name)), name);
+    EXPECT_EQ(freeFileName(path("x")), path("x"));
+}
+
+TEST_F(AtomicWrite, ReadsTakeRegularFilesOnlyAndStopAtTheirLimit) {
+    writeAll(path("small"), "12345");
+    QByteArray bytes;
+    QString error;
+    bool tooLarge = false;
+    EXPECT_TRUE(readRegularFile(path("small"), 5, bytes, &error));
+    EXPECT_EQ(bytes, "12345");
+    EXPECT_FALSE(readRegularFile(path("small"), 4, bytes, &error, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_TRUE(bytes.isEmpty());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero")));
+    const struct {
+        QString file;
+        const char* why;
+    } refused[] = {{path("fifo"), "is not a regular file"},
+                   {path("zero"), "is not a regular file"},
+                   {dir.path(), "is a folder"},
+                   {path("missing"), "does not exist"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(readRegularFile(r.file, 1 << 20, bytes, &error)) << r.why;
+        EXPECT_TRUE(error.endsWith(r.why)) << error.toStdString();
+        EXPECT_EQ(regularFileProblem(r.file), r.why);
+    }
+    EXPECT_EQ(regularFileProblem(path("small")), QString());
 }
 
 }  // namespace

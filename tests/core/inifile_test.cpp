@@ -1,10 +1,14 @@
 #include "core/inifile.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <limits>
 #include <random>
 #include "test_support.h"
@@ -248,6 +252,67 @@ TEST(IniWrite, ReadOnlyFileIsRefusedAndUnchanged) {
 
 namespace qp {
 namespace {
+
+TEST(IniWrite, Utf16FilesAreReadAndStayUtf16) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.ini");
+    auto utf16 = [](const QString& text) {
+        QByteArray b("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            b += char(c.unicode() & 0xFF);
+            b += char(c.unicode() >> 8);
+        }
+        return b;
+    };
+    writeAll(path, utf16(QString::fromUtf8("[QUALIPROF]\r\nName=Café\r\nDIGITS=2\r\n")));
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readText("QUALIPROF", "Name", "", 100), QString::fromUtf8("Café"));
+    EXPECT_EQ(ini.readInteger("QUALIPROF", "DIGITS", 0), 2);
+    ASSERT_TRUE(ini.writeInteger("QUALIPROF", "UNITS_mm", 1));
+    EXPECT_EQ(readAll(path),
+              utf16(QString::fromUtf8("[QUALIPROF]\r\nName=Café\r\nDIGITS=2\r\nUNITS_mm=1\r\n")));
+}
+
+// Writers of different keys in processes of their own, all at once: every key lands.
+TEST(IniWrite, ConcurrentWritersKeepEachOthersKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QUALIPROF.INI");
+    writeAll(path, "[QUALIPROF]\r\nLanguage=English\r\n");
+    constexpr int kWriters = 20;
+    constexpr int kKeysEach = 5;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kWriters; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            bool ok = true;
+            for (int k = i * kKeysEach; k < (i + 1) * kKeysEach; ++k)
+                ok = IniFile(path).writeInteger("QUALIPROF", QStringLiteral("K%1").arg(k), k) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const IniFile ini(path);
+    int missing = 0;
+    for (int k = 0; k < kWriters * kKeysEach; ++k)
+        if (ini.readInteger("QUALIPROF", QStringLiteral("K%1").arg(k), -1) != k) ++missing;
+    EXPECT_EQ(missing, 0) << readAll(path).constData();
+    EXPECT_EQ(ini.readText("QUALIPROF", "Language", "", 100), "English");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUALIPROF.INI"});
+}
 
 TEST(IniWrite, SeveralEntriesLandInOneReplacement) {
     QTemporaryDir dir;

@@ -443,7 +443,8 @@ int runCalibrate(const QStringList& args) {
     if (!reason.isEmpty()) last["reason"] = reason;
     print(last);
     s.endCalibrationWindow();
-    return pass ? 0 : 1;
+    // A save that was asked for and did not happen is a failure, whatever the steps gave.
+    return pass && (saved || !save) ? 0 : 1;
 }
 
 // ---- verify ----------------------------------------------------------------------------------

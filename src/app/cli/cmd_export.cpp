@@ -82,6 +82,11 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
 // The file written for --out: the names of the save dialog, the format as chosen. A text file
 // under a workbook's name is what spreadsheet programs refuse, so it is a usage error.
 bool exportTarget(const Options& o, TExportTarget& target, QString& error) {
+    // A folder is no file name: "/tmp" would otherwise become "/tmp.txt".
+    if (QFileInfo(o.out).isDir() || o.out.endsWith(QLatin1Char('/'))) {
+        error = QStringLiteral("%1 is a folder; --out names the file to write").arg(o.out);
+        return false;
+    }
     if (o.format == QLatin1String("xlsx")) {
         target = ExportTargetFor(o.out, ExportFormat::Workbook);
         if (target.format != ExportFormat::Workbook)

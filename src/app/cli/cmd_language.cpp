@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <algorithm>
 
 #include "app/cli/cli.h"
 #include "core/language.h"
@@ -64,10 +65,33 @@ int runLanguage(const QStringList& args) {
     QJsonArray problems;
     QList<QJsonObject> texts;
     bool complete = true;
+    // Where each section ends: the next section's line, or the file's last line with text.
+    QList<int> starts;
+    for (const char* name : kLanguageSections)
+        if (const int line = table.sectionLine(QLatin1String(name)); line >= 0) starts.append(line);
+    int lastText = int(table.lines().size()) - 1;
+    while (lastText >= 0 && table.lines()[lastText].trimmed().isEmpty())
+        --lastText;
     for (const char* name : kLanguageSections) {
         const QString section = QLatin1String(name);
         const int start = table.sectionLine(section);
         const int count = sectionTextCount(section);
+        // Texts are found by their place: a line too many or too few shifts every text after
+        // it to the wrong key, although each one still reads as a text.
+        if (start >= 0) {
+            int end = lastText + 1;
+            for (int other : starts)
+                if (other > start) end = std::min(end, other);
+            const int held = end - start - 1;
+            if (held != count) {
+                complete = false;
+                problems.append(QJsonObject{{"section", section},
+                                            {"line", start},
+                                            {"kind", "count"},
+                                            {"lines", held},
+                                            {"texts", count}});
+            }
+        }
         int fromFile = 0;
         for (int k = 1; k <= count; ++k) {
             const LanguageProblem p = textProblem(table, section, k);

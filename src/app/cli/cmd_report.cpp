@@ -169,7 +169,7 @@ int rollStatisticsReport(MeasurementSession& s, const Options& o, const QDateTim
     const TRoll& type = *s.roll.types.selected();
     const QString part = rollPart(type.ID, *o.rollNumber);
     QString error;
-    const QString file = rollStatFilePath(s.ReportsDirname, part, &error);
+    const QString file = rollStatFileToRead(s.ReportsDirname, type.ID, *o.rollNumber, &error);
     if (file.isEmpty()) return fail(error);
     if (!QFileInfo(file).isFile())
         return fail(QStringLiteral("there is no roll statistics file %1")
@@ -183,6 +183,7 @@ int rollStatisticsReport(MeasurementSession& s, const Options& o, const QDateTim
                          QString::number(type.FR, 'f', 3);
     content.typePicture = DrawRoll(LoadRollPicture(s.HomeDir), type.W, rollPositions(type), -1);
     content.data = readRollStatFile(file, type, s.unitFormat());
+    warnings += content.data.warnings;
     content.heightTitle = LanguageText(QStringLiteral("ROLLREF"), 8);
     content.pitchTitle = LanguageText(QStringLiteral("ROLLREF"), 9);
     const QString written = s.CreateRollStatisticsReport(content, type.ID, pressed);

@@ -130,10 +130,11 @@ int run(MeasureRun& m, const Args& a, const QStringList& paths) {
             return 0;
         }
         QString error;
-        const QString path = rollStatFilePath(s.ReportsDirname, rollPart(a.type, a.roll), &error);
+        const QString path = rollStatFileToRead(s.ReportsDirname, a.type, a.roll, &error);
         if (path.isEmpty()) return fail(error);
         const TRollChartData d = readRollStatFile(path, type, s.unitFormat());
         MeasureRecord r;
+        if (!d.warnings.isEmpty()) r.set("warnings", QJsonArray::fromStringList(d.warnings));
         r.set("height", seriesJson(d.height));
         r.set("pitch", seriesJson(d.pitch));
         r.set("reference", seriesJson(d.reference, {"nominal", "yellow", "red"}));
@@ -165,7 +166,7 @@ int run(MeasureRun& m, const Args& a, const QStringList& paths) {
     const QString line = rollStatLine(stamp, type.MPosCount, s.stats.RollStatData,
                                       s.stats.RollStatCount, s.unitFormat());
     QString error;
-    const QString path = AddRollStatToFile(s.ReportsDirname, part, line, &error);
+    const QString path = AddRollStatToFile(s.ReportsDirname, a.type, a.roll, line, &error);
     if (path.isEmpty()) return fail(error);
     const TRollChartData d = readRollStatFile(path, type, s.unitFormat());
     MeasureRecord r;

@@ -11,6 +11,7 @@
 
 #include "app/cli/cli.h"
 #include "core/settings_keys.h"
+#include "core/textfile.h"
 
 namespace qp::cli {
 
@@ -88,8 +89,9 @@ void printLine(const QByteArray& lineIn) {
 QString inputFileProblem(const QString& path, const QString& shown) {
     const QFileInfo fi(path);
     const QString name = shown.isEmpty() ? path : shown;
-    if (!fi.exists()) return QStringLiteral("%1 does not exist").arg(name);
-    if (fi.isDir()) return QStringLiteral("%1 is a folder").arg(name);
+    // A device or FIFO would be read without end or wait for a writer.
+    if (const QString why = regularFileProblem(path); !why.isEmpty())
+        return QStringLiteral("%1 %2").arg(name, why);
     if (!fi.isReadable()) return QStringLiteral("%1 cannot be read").arg(name);
     return QString();
 }
