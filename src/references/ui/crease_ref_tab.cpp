@@ -71,6 +71,14 @@ QString shownValue(const TUnitFormat& f, Kind k, double v) {
     return (k == Kind::Area ? StrRefmm2ToUnits2(f, v) : f.StrRefmm2Units(v)).trimmed();
 }
 
+// A field's caption as a message names it ("Tool:" -> "Tool").
+QString fieldName(const QString& caption) {
+    QString name = caption.simplified();
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
+}
+
 // A typed number: digits with a decimal point or comma, nothing else.
 bool strictNumber(const QString& text, QString& normal) {
     normal = text.trimmed();
@@ -315,7 +323,7 @@ bool TCreaseRefTab::formStandard(TCreaseStandard& out) {
                 fd.kind == Kind::Area ? f.unitName() + QChar(0x00B2) : f.unitName();
             s_.prompts().message(
                 MessageText(txt::StandardValueRefused)
-                    .arg(fd.label.simplified(), fd.text.trimmed(), shownValue(f, fd.kind, lim.lo),
+                    .arg(fieldName(fd.label), fd.text.trimmed(), shownValue(f, fd.kind, lim.lo),
                          shownValue(f, fd.kind, lim.hi), unit),
                 QStringLiteral("QUALIPROF"));
             return false;
