@@ -62,11 +62,9 @@ void MeasurementSession::ShowCreaseResult() {
     if (r.cleared) return;  // nothing found: the cells stay empty
     const TUnitFormat f = unitFormat();
     GridTable& g = crease.SetupGrid;
-    g.setText(1, 1, f.StrUnits(v.height));
-    g.setText(1, 2, f.StrUnits1(v.beadwidth));
-    g.setText(1, 3, f.StrUnits1(v.beadwidth2));
-    g.setText(1, 4, f.StrUnits(v.symmetry));
-    g.setText(1, 5, f.StrCavity(v.Cavity));
+    const auto texts = CreaseValueTexts(f, v);
+    for (int row = 1; row <= kCreaseRows; ++row)
+        g.setText(1, row, texts[size_t(row - 1)]);
     emit gridsChanged();
 }
 

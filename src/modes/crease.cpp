@@ -343,6 +343,11 @@ TCreaseValues CreaseValues(const TRilloxMess& r, const TImgCalibration& cal) {
     return v;
 }
 
+std::array<QString, 5> CreaseValueTexts(const TUnitFormat& f, const TCreaseValues& v) {
+    return {f.StrUnits(v.height), f.StrUnits1(v.beadwidth), f.StrUnits1(v.beadwidth2),
+            f.StrUnits(v.symmetry), f.StrCavity(v.Cavity)};
+}
+
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2) {
     const double k = f.Units / kMmPerInch;
     const int decimals = f.unit() == DisplayUnit::inch ? 6 : f.unit() == DisplayUnit::mil ? 1 : 3;
@@ -355,8 +360,10 @@ double GetPermm2Units2(const TUnitFormat& f, const QString& text) {
 }
 
 TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v) {
-    return {f.Valmm(v.height), f.Valmm(v.beadwidth), f.Valmm(v.beadwidth2), f.Valmm(v.symmetry),
-            f.CavityMm2(v.Cavity)};
+    const TUnitFormat mm = f.inMm();
+    const int d = mm.digitsOfStrUnits(), d1 = mm.digitsOfStrUnits1(), d2 = mm.digitsOfStrUnits2();
+    return {f.Valmm(v.height),   f.Valmm(v.beadwidth),  f.Valmm(v.beadwidth2),
+            f.Valmm(v.symmetry), f.CavityMm2(v.Cavity), {d, d, d1, d1, d, d2}};
 }
 
 void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& r, std::int32_t length, long double m,

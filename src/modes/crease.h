@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -66,6 +67,10 @@ struct TCreaseValues {
     double height = 0, beadwidth = 0, beadwidth2 = 0, symmetry = 0, Cavity = 0;
 };
 TCreaseValues CreaseValues(const TRilloxMess& aCrease, const TImgCalibration& cal);
+
+// The five texts of a crease (height, bead width, width at mean depth, symmetry, cavity) as the
+// result grid, the report's single values and the command line show them.
+std::array<QString, 5> CreaseValueTexts(const TUnitFormat& f, const TCreaseValues& v);
 
 // A reference cavity (square millimetres) as text in the display unit squared, and back.
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2);

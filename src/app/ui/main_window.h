@@ -138,6 +138,7 @@ class TFrmMain : public QMainWindow {
     QLabel* FlutePitchLabel = nullptr;
     QLabel* FlutesPMLabel = nullptr;
     QLabel* MatThLabel = nullptr;
+    QLabel* MaterialNoteLabel = nullptr;  // "incl. material ..." under the flute grid
     QLabel* StandardIDLabel = nullptr;
     QLabel* RollListLabel = nullptr;
     QLabel* RollNolabel = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -64,6 +65,7 @@ void TFrmMain::buildReferenceWindow() {
         session_.ReferencebtnClick();
     });
     connect(&session_, &MeasurementSession::languageChanged, FrmRef, &TFrmRef::SetLanguage);
+    connect(FrmRef, &TFrmRef::tableChanged, this, [this] { session_.FluteTableChanged(); });
 }
 
 void TFrmMain::ReferencebtnClick() {
@@ -100,6 +102,7 @@ void TFrmMain::syncFlute() {
     setField(WBERefEdit, f.WBERefEdit);
     setField(WBETolEdit, f.WBETolEdit);
     SFGrid->showTable(f.SFGrid);
+    if (MaterialNoteLabel->text() != f.MaterialNote) MaterialNoteLabel->setText(f.MaterialNote);
 }
 
 }  // namespace qp
