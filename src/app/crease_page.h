@@ -21,6 +21,8 @@ struct TCreasePage {
     // The table "CREASING"; the database file is beside the program unless databasePath says
     // otherwise (tests, other installations).
     CreaseStandards standards;
+    // Why the last crease analysis found nothing (empty when it found a crease).
+    QString reason;
     QString databasePath;
 
     // StandardIDCombo: "NONE", then every "Standard ID" in table order; the selected entry

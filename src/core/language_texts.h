@@ -279,6 +279,10 @@ inline constexpr LangText RollNoFluteTop{sec::QPMESSAGES, 49};
 inline constexpr LangText RollImageTooShort{sec::QPMESSAGES, 50};
 inline constexpr LangText RollNoEdge{sec::QPMESSAGES, 51};
 inline constexpr LangText RollNotAnalysed{sec::QPMESSAGES, 52};
+inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 53};
+inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 54};
+inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 55};
+inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 56};
 
 }  // namespace txt
 
