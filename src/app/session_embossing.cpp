@@ -16,6 +16,7 @@ void MeasurementSession::EmbossingDrag(TPoint press, TPoint release) {
     SetEmbossing(*ActCR, press, release);
     CapActCR = ActCR;
     DrawCapturedResult();
+    emit resultShown(QString());
 }
 
 QString MeasurementSession::EmbossingLabelText(const TRilloxMess& rec) const {
