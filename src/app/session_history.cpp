@@ -270,8 +270,10 @@ QString HistoryRecorder::record(const MeasurementSession& s, const RecordContext
             const QString file = id + QStringLiteral(".QPI");
             if (!writeFileAtomic(QDir(dir).filePath(file), bytes)) return;
             history::HistoryStore store;
-            if (store.open(db) == history::HistoryStore::OpenStatus::Open)
-                store.attachImage(id, file, sha256Hex(bytes));
+            if (store.open(db) != history::HistoryStore::OpenStatus::Open ||
+                !store.attachImage(id, file, sha256Hex(bytes)))
+                qWarning("history image of %s not attached: %s", qPrintable(id),
+                         qPrintable(store.lastError()));
         });
     }
     emit recorded(r.id);

@@ -122,6 +122,10 @@ QString sortColumn(HistorySort s) {
 
 }  // namespace
 
+QString boundText(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 QString historyDatabasePath(const QString& homeDir) {
     return QDir(homeDir).filePath(QStringLiteral("HISTORY/QUALIPROF-HISTORY.sqlite"));
 }
@@ -252,13 +256,16 @@ HistoryStore::OpenStatus HistoryStore::open(const QString& path, bool readOnly) 
         }
     }
     if (!readOnly) {
+        // The mark goes into the file's header before the journal moves to the WAL, where
+        // another process reading the header would not see it.
+        if (!exists) q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
         q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
-        if (!exists) q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
         if (version < kSchemaVersion && !migrate(exists ? version : -1)) {
             close();
             return OpenStatus::Failed;
         }
+        if (!exists) q.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } else if (version < kSchemaVersion) {
         error_ = QStringLiteral(
                      "the history database %1 needs an update the program makes when "
@@ -326,11 +333,11 @@ bool HistoryStore::append(const HistoryRecord& r, bool forward) {
         "line) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.addBindValue(r.id);
     q.addBindValue(r.timeUtc.toMSecsSinceEpoch());
-    q.addBindValue(r.mode);
-    q.addBindValue(r.sample);
-    q.addBindValue(r.order);
-    q.addBindValue(r.operatorName);
-    q.addBindValue(r.instrument);
+    q.addBindValue(boundText(r.mode));
+    q.addBindValue(boundText(r.sample));
+    q.addBindValue(boundText(r.order));
+    q.addBindValue(boundText(r.operatorName));
+    q.addBindValue(boundText(r.instrument));
     q.addBindValue(
         QString::fromUtf8(QJsonDocument(recordToJson(doc)).toJson(QJsonDocument::Compact)));
     q.addBindValue(QString::fromUtf8(listLine(r)));
@@ -340,8 +347,8 @@ bool HistoryStore::append(const HistoryRecord& r, bool forward) {
         "INSERT INTO record_values (seq, mode, quantity, time_ms, value) VALUES (?, ?, ?, ?, ?)");
     for (const HistoryValue& v : r.values) {
         q.addBindValue(seq);
-        q.addBindValue(r.mode);
-        q.addBindValue(v.quantity);
+        q.addBindValue(boundText(r.mode));
+        q.addBindValue(boundText(v.quantity));
         q.addBindValue(r.timeUtc.toMSecsSinceEpoch());
         q.addBindValue(hasValue(v.value) ? QVariant(v.value) : QVariant());
         if (!q.exec()) return undo(q);

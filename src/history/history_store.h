@@ -17,6 +17,9 @@
 
 namespace qp::history {
 
+// A field as bound to SQL: a null text would be NULL, an empty field is an empty text.
+QString boundText(const QString& s);
+
 // The file names in a home folder.
 QString historyDatabasePath(const QString& homeDir);
 QString historyImageDir(const QString& homeDir);

@@ -125,6 +125,8 @@ bool PlantDatabase::open(const PlantConnection& c) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     // Two instruments may start at once: the table is made under a lock.
     QSqlQuery q(db);
+    // The server's notice that the table is there already is no news.
+    q.exec("SET client_min_messages TO WARNING");
     if (!db.transaction() || !q.exec("SELECT pg_advisory_xact_lock(5150485300)") ||
         !q.exec("CREATE TABLE IF NOT EXISTS qualiprof_history ("
                 " seq BIGSERIAL PRIMARY KEY,"
@@ -159,11 +161,11 @@ bool PlantDatabase::insert(const QList<HistoryRecord>& records) {
     for (const HistoryRecord& r : records) {
         q.addBindValue(r.id);
         q.addBindValue(r.timeUtc.toUTC());
-        q.addBindValue(r.instrument);
-        q.addBindValue(r.mode);
-        q.addBindValue(r.sample);
-        q.addBindValue(r.order);
-        q.addBindValue(r.operatorName);
+        q.addBindValue(boundText(r.instrument));
+        q.addBindValue(boundText(r.mode));
+        q.addBindValue(boundText(r.sample));
+        q.addBindValue(boundText(r.order));
+        q.addBindValue(boundText(r.operatorName));
         q.addBindValue(
             QString::fromUtf8(QJsonDocument(recordToJson(r)).toJson(QJsonDocument::Compact)));
         if (!q.exec()) {

@@ -146,7 +146,7 @@ TEST_F(CliHistory, WhatCannotBeRecordedIsRefusedAndNothingIsWritten) {
         {{"--record", "--operator"}, 2, "needs a text"},
     };
     for (const Case& c : cases) {
-        const CliResult r = cli(QStringList{"measure"} + c.args + QStringList{image("wb.QPI")});
+        const CliResult r = cli(QStringList{"measure", image("wb.QPI")} + c.args);
         EXPECT_EQ(r.exitCode, c.exit) << c.says;
         EXPECT_TRUE(r.errText().contains(c.says)) << r.errText().toStdString();
     }

@@ -70,7 +70,9 @@ class PgServer {
 
     // The connection URI the instruments are given.
     QString uri() const {
-        return QString("postgresql:///qp?host=%1&port=%2&user=qp").arg(dir_.path()).arg(port_);
+        return QString("postgresql:///postgres?host=%1&port=%2&user=qp")
+            .arg(dir_.path())
+            .arg(port_);
     }
 
   private:

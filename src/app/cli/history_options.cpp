@@ -30,7 +30,8 @@ bool takeRecordOptions(QStringList& args, RecordOptions& o, QString* error) {
             rest << a;
             continue;
         }
-        if (i + 1 >= args.size()) {
+        // The next option is not the text: the text was left out.
+        if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--"))) {
             *error = QStringLiteral("%1 needs a text").arg(a);
             return false;
         }

@@ -323,13 +323,15 @@ void HistoryWindow::setDatabase(const QString& path) {
 }
 
 void HistoryWindow::fillModes() {
+    // The first time, the first mode: its quantities can be charted at once.
+    const bool first = modeBox->count() <= 1;
     const QString was = modeBox->currentData().toString();
     modeBox->clear();
     modeBox->addItem(QStringLiteral("all"), QString());
     if (store_ && store_->isOpen())
         for (const QString& m : store_->modes())
             modeBox->addItem(m, m);
-    const int at = modeBox->findData(was);
+    const int at = first ? -1 : modeBox->findData(was);
     modeBox->setCurrentIndex(at >= 0 ? at : (modeBox->count() > 1 ? 1 : 0));
 }
 
