@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <utility>
 #include <vector>
@@ -45,18 +44,7 @@ void BM_FluteFloorTwoPass(benchmark::State& state) {
 }
 BENCHMARK(BM_FluteFloorTwoPass)->Unit(benchmark::kMillisecond);
 
-// The result picture writes its values in a font: that needs the application's font database.
-void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "qualiprof-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 void BM_FluteAnalysis(benchmark::State& state) {
-    ensureGuiApplication();
     qp::MeasurementSession s;
     s.ImgCalibration.PixelPerInch = 3600;
     s.ImgCalibration.ZNFaktor = 0.6L;

@@ -3,7 +3,6 @@
 // the iterations alternate German and English so each is a real change.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -13,17 +12,7 @@
 
 namespace {
 
-QApplication& offscreenApp() {
-    static int argc = 1;
-    static char name[] = "qualiprof-bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_SwitchLanguage(benchmark::State& state) {
-    offscreenApp();
     QTemporaryDir home;
     const QString old = QDir::currentPath();
     QDir::setCurrent(home.path());

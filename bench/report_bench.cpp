@@ -5,23 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include "app/brands.h"
 #include "reports/measurement_report.h"
 #include "scan_images.h"
 
 namespace {
-
-// Fonts and the PDF writer need the GUI side of Qt (no screen: offscreen).
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "qualiprof-bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 qp::TReportHead head() {
     qp::TReportHead h;
@@ -35,7 +23,6 @@ qp::TReportHead head() {
 }
 
 void BM_EmptyReportPage(benchmark::State& state) {
-    ensureGuiApp();
     const qp::TReportDoc doc;
     for (auto _ : state)
         benchmark::DoNotOptimize(qp::RenderReport(doc));
@@ -43,7 +30,6 @@ void BM_EmptyReportPage(benchmark::State& state) {
 BENCHMARK(BM_EmptyReportPage)->Unit(benchmark::kMillisecond);
 
 void BM_WashboardReport(benchmark::State& state) {
-    ensureGuiApp();
     qp::TMeasurementReport r;
     r.kind = qp::TReportKind::Washboard;
     r.head = head();
@@ -67,7 +53,6 @@ void BM_WashboardReport(benchmark::State& state) {
 BENCHMARK(BM_WashboardReport)->Unit(benchmark::kMillisecond);
 
 void BM_CreaseReport1000(benchmark::State& state) {
-    ensureGuiApp();
     qp::TMeasurementReport r;
     r.kind = qp::TReportKind::Crease;
     r.head = head();
