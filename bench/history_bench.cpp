@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -19,15 +18,6 @@
 #include "history/history_store.h"
 
 namespace {
-
-void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "qualiprof-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 const QImage& fluteImage() {
     static const QImage img = [] {
@@ -44,7 +34,6 @@ const QImage& fluteImage() {
 struct MeasuredFlute {
     qp::MeasurementSession s;
     MeasuredFlute() {
-        ensureGuiApplication();
         s.ImgCalibration.PixelPerInch = 3600;
         s.ImgCalibration.ZNFaktor = 0.6L;
         s.ImgCalibration.ZFaktor = 0.6;
