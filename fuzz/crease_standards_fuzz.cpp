@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qp;
     const QString path = fuzz::inputFile(data, size, QStringLiteral("QUALIPROF.abs"));
     CreaseStandards db;
-    const auto status = db.open(path, false);
+    const auto status = db.open(path, CreaseStandards::Access::ReadOnly);
     if (status != CreaseStandards::OpenStatus::Open) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || f.readAll() != fuzz::bytesOf(data, size)) std::abort();

@@ -18,10 +18,14 @@ struct TCreasePage {
     TCreaseRowColours SetupCellTol = WhiteCreaseRows();
     TCreaseRowColours SetupStatTol = WhiteCreaseRows();
 
-    // The table "CREASING"; the database file is beside the program unless databasePath says
-    // otherwise (tests, other installations).
+    // The table "CREASING". The database is the home folder's (made from the one shipped
+    // beside the program on first use) unless databasePath says otherwise; shippedDatabasePath
+    // stands for the shipped one (tests, other installations).
     CreaseStandards standards;
     QString databasePath;
+    QString shippedDatabasePath;
+    // The database failure last shown while judging (shown once until it changes).
+    QString reportedError;
 
     // StandardIDCombo: "NONE", then every "Standard ID" in table order; the selected entry
     // (-1: none).

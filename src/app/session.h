@@ -471,6 +471,14 @@ class MeasurementSession : public QObject, public TMainSettings {
     void switchPage(ResultPage page);
     void startLiveView();
     void setCloseTimer(bool on);
+    // A mode button's grid step: relabel and empty the current column, keep the series.
+    void enterModeGrid(TCREASETYPE mode);
+    // Asks before a series with values neither reported nor exported is thrown away (the
+    // series of `mode`, or every series for CR_BEAD); true when it may go.
+    bool mayDiscardSeries(TCREASETYPE mode);
+    bool discardConfirmed_ = false;
+    // The roll page's new series (after the question, if any).
+    void restartRollSeries();  // the operator agreed to exit without the unsaved series
 
     UserPrompts* prompts_ = nullptr;
     std::unique_ptr<SilentPrompts> silent_;

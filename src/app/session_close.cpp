@@ -1,5 +1,6 @@
-// Exit and the close protocol: a close is refused while the camera streams and retried by the
-// window's 500 ms close timer until the camera has stopped.
+// Exit and the close protocol: series holding measurements that were neither reported nor
+// exported are asked about first; a close is refused while the camera streams and retried by
+// the window's 500 ms close timer until the camera has stopped.
 
 #include "app/poll_wait.h"
 #include "app/session.h"
@@ -7,6 +8,8 @@
 namespace qp {
 
 void MeasurementSession::Exit1Click() {
+    // Series nobody reported or exported are asked about before anything stops.
+    if (!mayDiscardSeries(CR_BEAD)) return;
     AppActive = false;
     ++refreshSerial_;  // a Refresh still waiting for the button must not restart the camera
     camera().setVideoStatus(videostatus::Idle);
@@ -19,6 +22,10 @@ void MeasurementSession::Exit1Click() {
 }
 
 bool MeasurementSession::FormCloseQuery() {
+    if (!mayDiscardSeries(CR_BEAD)) {
+        setCloseTimer(false);
+        return false;
+    }
     if (camera().VideoStatus() >= videostatus::Live) {
         camera().setVideoStatus(videostatus::Idle);
         setCloseTimer(true);

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include "app/session.h"
@@ -10,6 +12,7 @@
 #include "core/language.h"
 #include "core/language_texts.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "modes/crease.h"
 #include "results/result_labels.h"
 
@@ -38,6 +41,7 @@ void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length,
     }
     showAnalysisImage();
     ShowCorrugatedCreasingResult();
+    stats.measured(CR_CREASE, !ActCR->cleared);
     // A scan without a crease adds nothing to the series.
     if (!ActCR->cleared && stats.StatActive) AddStatistik();
     CheckTolCrease();
@@ -84,15 +88,72 @@ void MeasurementSession::ShowCrease() {
     qp::ShowCrease(g, p, false);
 }
 
+namespace {
+
+// Shipped databases are small; one this large is no standards database.
+constexpr qint64 kMaxShippedDatabaseBytes = 64LL * 1024 * 1024;
+
+// The home folder's database made from the one shipped beside the program; the reason when it
+// cannot be.
+QString seedDatabase(const QString& shipped, const QString& home) {
+    QFile in(shipped);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    if (in.size() > kMaxShippedDatabaseBytes) return QStringLiteral("too large");
+    const QByteArray bytes = in.read(kMaxShippedDatabaseBytes + 1);
+    if (bytes.size() > kMaxShippedDatabaseBytes) return QStringLiteral("too large");
+    if (!QDir().mkpath(QFileInfo(home).absolutePath()))
+        return QStringLiteral("the folder cannot be made");
+    QString why;
+    return writeFileAtomic(home, bytes, &why) ? QString() : why;
+}
+
+}  // namespace
+
 void MeasurementSession::OpenDatabase() {
-    const QString path = crease.databasePath.isEmpty()
-                             ? CreaseDatabasePath(QCoreApplication::applicationDirPath())
-                             : crease.databasePath;
-    const auto status = crease.standards.open(path, true);
-    if (status == CreaseStandards::OpenStatus::Open) return;
-    const QString why = status == CreaseStandards::OpenStatus::NotFound
-                            ? LanguageText(sec::DATABASE, 8)
-                            : LanguageText(sec::DATABASE, 7);
+    // The standards the user edits live in the home folder; the database beside the program is
+    // the shipped default the home copy is made from on first use (the program's folder may be
+    // read-only and is shared by every user).
+    const QString home =
+        crease.databasePath.isEmpty() ? CreaseDatabasePath(HomeDir) : crease.databasePath;
+    const QString shipped = crease.shippedDatabasePath.isEmpty()
+                                ? CreaseDatabasePath(QCoreApplication::applicationDirPath())
+                                : crease.shippedDatabasePath;
+    QString path = home;
+    QString seedProblem;
+    if (!QFileInfo::exists(home) && QFileInfo(shipped).isFile()) {
+        // A command that measures writes nothing but its outputs: it reads the shipped one.
+        if (headless)
+            path = shipped;
+        else
+            seedProblem = seedDatabase(shipped, home);
+        if (!seedProblem.isEmpty()) path = shipped;
+    }
+    const auto access = headless || path == shipped ? CreaseStandards::Access::ReadOnly
+                                                    : CreaseStandards::Access::ReadWrite;
+    const auto status = crease.standards.open(path, access);
+    if (status == CreaseStandards::OpenStatus::Open && seedProblem.isEmpty()) return;
+    QString why;
+    switch (status) {
+        case CreaseStandards::OpenStatus::Open:
+            // Read from beside the program; a save there fails with its own reason.
+            why = MessageText(txt::StandardsNotCopied)
+                      .arg(QDir::toNativeSeparators(home), seedProblem);
+            break;
+        case CreaseStandards::OpenStatus::NotFound:
+            why = LanguageText(sec::DATABASE, 8);
+            break;
+        case CreaseStandards::OpenStatus::Locked:
+            why = LanguageText(sec::DATABASE, 7) + QLatin1Char('\n') +
+                  MessageText(txt::StandardsLocked).arg(crease.standards.lastError());
+            break;
+        case CreaseStandards::OpenStatus::NotStandards:
+            why = LanguageText(sec::DATABASE, 7) + QLatin1Char('\n') +
+                  MessageText(txt::StandardsNotADatabase).arg(crease.standards.lastError());
+            break;
+        case CreaseStandards::OpenStatus::NotConnected:
+            why = LanguageText(sec::DATABASE, 7) + QLatin1Char('\n') + crease.standards.lastError();
+            break;
+    }
     prompts().message(QDir::toNativeSeparators(path) + QLatin1Char('\n') + why);
 }
 
@@ -121,7 +182,17 @@ bool MeasurementSession::CheckTolCrease() {
     crease.SetupStatTol = WhiteCreaseRows();
     const QString id = crease.StandardIDText();
     bool selected = crease.StandardIDIndex >= 0 && id != QLatin1String("NONE");
-    if (selected && crease.standards.Locate(id)) {
+    const bool located = selected && crease.standards.Locate(id);
+    // A database that cannot be read (another program holds it) judges nothing; the operator
+    // is told once, not left to take the white cells for "in tolerance".
+    const QString dbError = selected && !located ? crease.standards.lastError() : QString();
+    if (!dbError.isEmpty() && dbError != crease.reportedError)
+        prompts().message(QDir::toNativeSeparators(crease.standards.path()) + QLatin1Char('\n') +
+                          (crease.standards.lastErrorLocked()
+                               ? MessageText(txt::StandardsLocked).arg(dbError)
+                               : dbError));
+    crease.reportedError = dbError;
+    if (located) {
         if (const auto s = crease.standards.current()) {
             const TCreaseChecks checks = ReadCreaseChecks(IniFile(cf_inifile));
             const TUnitFormat f = unitFormat();

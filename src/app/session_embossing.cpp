@@ -15,6 +15,7 @@ void MeasurementSession::ShowEmbossingImage() {
 void MeasurementSession::EmbossingDrag(TPoint press, TPoint release) {
     SetEmbossing(*ActCR, press, release);
     CapActCR = ActCR;
+    stats.measured(CR_EMBOSSING, true);
     DrawCapturedResult();
     emit resultShown(QString());
 }

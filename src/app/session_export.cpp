@@ -48,6 +48,15 @@ TExportResult MeasurementSession::exportStatistics(TCREASETYPE mode, const QStri
                                                    ExportFormat filterFormat) {
     const ExportTexts texts = exportTexts();
     const TExportTarget target = ExportTargetFor(chosen, filterFormat);
+    // An empty series would leave an empty file that reads as a series without values.
+    if (stats.storedCount(mode) == 0) {
+        TExportResult nothing;
+        nothing.path = target.path;
+        nothing.format = target.format;
+        nothing.error = MessageText(txt::ExportNothing);
+        prompts().message(nothing.error, texts.title);
+        return nothing;
+    }
     // The dialog asked about the name it returned; a name the export changed is asked here.
     if (QFileInfo(target.path).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath() &&
         QFileInfo::exists(target.path) &&
@@ -59,10 +68,12 @@ TExportResult MeasurementSession::exportStatistics(TCREASETYPE mode, const QStri
         return cancelled;
     }
     TExportResult res = writeStatistics(stats, mode, target);
-    if (res.ok)
+    if (res.ok) {
         // The operator sees where the series went (the name may differ from the one typed).
         setStatus(kFilePanel, QDir::toNativeSeparators(res.path));
-    else
+        stats.saved(mode);
+        emit statisticsChanged();
+    } else
         prompts().message(texts.failed.arg(QDir::toNativeSeparators(res.path), res.error),
                           texts.title);
     return res;
@@ -80,6 +91,10 @@ namespace {
 
 void saveSeries(MeasurementSession& s, TCREASETYPE mode) {
     const ExportTexts texts = exportTexts();
+    if (s.stats.storedCount(mode) == 0) {
+        s.prompts().message(MessageText(txt::ExportNothing), texts.title);
+        return;
+    }
     const QString folder = findCaseInsensitive(s.HomeDir, exportFolderName(mode));
     FileDialogOptions o;
     o.title = texts.title;

@@ -50,7 +50,8 @@ void MeasurementSession::SelectMaterial(int material) {
         FilterTB = 10;
     else
         FilterTB = creasetype == CR_WASHBOARD ? 5 : 1;
-    InitSetupGrid(true);
+    // The crease series stays: a material chosen for the exposure does not end it.
+    InitSetupGrid(false);
     BRScrollbarChange();
     view.progressVisible = true;
     emit viewChanged();

@@ -60,6 +60,7 @@ void MeasurementSession::AnalyzeSingleFaced() {
                                  ImgCalibration, unitFormat());
     ShowFluteResult(*CapActCR, true);
     // The statistics series takes only a flute that was found.
+    stats.measured(CR_FLUTE, found);
     if (found && stats.SFStatActive) SFAddStatistik();
     RedrawResImg();
     setProgressColor(Qt::black);

@@ -15,6 +15,9 @@ namespace qp {
 namespace {
 
 constexpr std::int32_t kMarkWidth = 1280;  // the analysed image's columns
+// A press and release this close (image pixels) are a click, not a drag: a hand on a mouse moves
+// a pixel or two while clicking.
+constexpr int kClickSlop = 2;
 
 void addLine(TPoint a, TPoint b, std::vector<QPoint>& out) {
     // Bresenham: one pixel per step along the longer axis.
@@ -137,10 +140,18 @@ void MeasurementSession::AnalyseImgMouseUp(TPoint p, Qt::MouseButton button,
     if (button != Qt::LeftButton) return;
     DrawMark(marks.OldMark);
     marks.OldMark = marks.Startpos = marks.EndPos = marks.TPos = {-1, -1};
-    // A drag (or a click) measures the height between its press and release points.
-    if (marks.MyPointCount == 1) {
-        SetEmbossing(*ActCR, marks.MyPoints[0], p);
+    // A drag along the measuring line (embossing, crease) measures the height between its press
+    // and release points. A click without a drag measures nothing, nor does a drag where no
+    // line is drawn: either would replace a measured result with a line the operator never saw.
+    const TPoint press = marks.MyPoints[0];
+    const bool dragged =
+        std::abs(p.X - press.X) > kClickSlop || std::abs(p.Y - press.Y) > kClickSlop;
+    const bool lineShown =
+        creasetype == CR_EMBOSSING || creasetype == CR_CREASE || creasetype == CR_BEAD;
+    if (marks.MyPointCount == 1 && dragged && lineShown) {
+        SetEmbossing(*ActCR, press, p);
         CapActCR = ActCR;
+        stats.measured(CR_EMBOSSING, true);
     }
     marks.MyPointCount = 0;
     DrawCapturedResult();  // dbmp with the captured result drawn over it

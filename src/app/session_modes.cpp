@@ -1,7 +1,8 @@
 // Mode buttons and result pages: each button sets the mode, the record the mode fills, its
 // result grid, the exposure, the visible panels and the page, and starts the live view. The
 // live view is shown at once: a result of the previous mode left beside the new mode's empty
-// page would read as this mode's result.
+// page would read as this mode's result. A mode's statistics series stays as it is: a look at
+// another page must not throw measurements away; only the user's clear or a report ends it.
 
 #include "app/session.h"
 
@@ -28,7 +29,7 @@ void MeasurementSession::FlutebtnClick() {
     StatOff();
     creasetype = capcreasetype = CR_FLUTE;
     ActCR = CapActCR = &GCRMessPos;
-    InitSFGrid(true);
+    enterModeGrid(CR_FLUTE);
     BRScrollbarChange();
     view.progressVisible = true;
     view.resImgVisible = true;
@@ -43,7 +44,7 @@ void MeasurementSession::CreasebtnClick() {
     StatOff();
     creasetype = capcreasetype = CR_CREASE;
     ActCR = &GCRMessNeg;
-    InitSetupGrid(true);
+    enterModeGrid(CR_CREASE);
     BRScrollbarChange();
     view.progressVisible = true;
     view.resImgVisible = true;
@@ -58,7 +59,7 @@ void MeasurementSession::EmbossingbtnClick() {
     StatOff();
     creasetype = capcreasetype = CR_EMBOSSING;
     ActCR = &GCRMessNeg;
-    InitSetupGrid(true);
+    enterModeGrid(CR_EMBOSSING);
     BRScrollbarChange();
     view.materialVisible = true;
     view.progressVisible = false;
@@ -69,7 +70,7 @@ void MeasurementSession::EmbossingbtnClick() {
 void MeasurementSession::DoRollBtnClick() {
     StatOff();
     ActCR = CapActCR = &GCRMessPos;
-    InitRollGrid(true);
+    enterModeGrid(CR_ROLL);
     SelectMaterial(kMaterialCoatedLiner);
     BRScrollbar = 5;
     SampleColour = kSampleGray;
@@ -100,6 +101,20 @@ void MeasurementSession::RollBSbtnClick() {
     creasetype = capcreasetype = CR_ROLLBS;
     BRScrollbarChange();
     emit viewChanged();
+}
+
+void MeasurementSession::enterModeGrid(TCREASETYPE mode) {
+    // The grid of the current measurement is relabelled and emptied, the previous record goes;
+    // the series and its statistics grid stay.
+    ClearRilloxMess(OldCrease);
+    if (mode == CR_FLUTE) {
+        InitSFGrid(false);
+        RedrawResImg();
+    } else if (isRollMode(mode)) {
+        InitRollGrid(false);
+    } else {
+        InitSetupGrid(false);
+    }
 }
 
 void MeasurementSession::selectMode(TCREASETYPE mode) {

@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 #include "modes/crease.h"
 #include "reports/report_names.h"
@@ -212,6 +213,11 @@ bool MeasurementSession::writeReport(const QString& path, TReportDoc doc) {
 QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     if (kindIndex < 0 || kindIndex > 3) return QString();
     const auto kind = TReportKind(kindIndex);
+    const TCREASETYPE seriesMode = kind == TReportKind::Washboard ? CR_WASHBOARD
+                                   : kind == TReportKind::Flute   ? CR_FLUTE
+                                   : kind == TReportKind::Crease  ? CR_CREASE
+                                                                  : CR_ROLL;
+    const bool seriesWasOn = *stats.activeOf(seriesMode);
     StatOff();
     // SetReportEmpty: the viewer lets go of the last report before a new one is made.
     reports.lastFile.clear();
@@ -257,14 +263,21 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     if (!writeReport(path, std::move(doc))) return QString();
     reports.lastContent = std::move(content);
 
-    // The crease series restarts only once its report exists.
+    // The report holds the series: nothing of it is lost any more.
+    stats.saved(seriesMode);
+    // The crease series restarts only once its report exists; the measurement shown is in the
+    // report and does not start the next series.
     if (kind == TReportKind::Crease) {
         InitSetupGrid(true);
         stats.InitStatistic(true);
         stats.creasePage.countLabel = QStringLiteral("---");
+        stats.creasePage.shown = ShownMeasurement::NotAddable;
         StatOff();
-        emit statisticsChanged();
     }
+    // The switch was released by the report; the page says so, or the next captures would be
+    // left out without a word.
+    if (seriesWasOn) stats.pageOf(seriesMode)->note = MessageText(txt::SeriesOffAfterReport);
+    emit statisticsChanged();
     view.page = ResultPage::PdfReport;
     emit reportShown(path);
     emit viewChanged();
@@ -299,7 +312,7 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
 }
 
 QString MeasurementSession::CreateRollPDFReportbtnClick(const QDateTime& time) {
-    StatOff();
+    // CreatePDF switches the statistics off (and notes whether the roll series was on).
     if (const TRoll* t = roll.types.selected()) {
         const int n = std::min(stats.RollStatCount, t->MPosCount);
         ShowRollStat(MyResImg, stats.RollLines, n, GSLine[300], ImgCalibration.PixelPerInch,

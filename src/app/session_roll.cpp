@@ -42,6 +42,12 @@ void MeasurementSession::RollTypesChanged() {
 
 void MeasurementSession::RollListSelect(int index) {
     if (index < 0 || index >= roll.RollList.size()) index = 0;
+    // Another roll type starts another series: its unsaved values are asked about first, and
+    // a No keeps the type in force.
+    if (!mayDiscardSeries(CR_ROLL)) {
+        emit viewChanged();
+        return;
+    }
     roll.RollListIndex = index;
     // "NONE" (or an ID the list no longer holds) leaves no roll type selected.
     if (index == 0 || !roll.types.FindMType(roll.RollList[index])) roll.types.ActMType = -1;
@@ -49,7 +55,7 @@ void MeasurementSession::RollListSelect(int index) {
     stats.RollPositions = t ? t->MPosCount : -1;
     // A new roll series for the chosen type.
     StatOff();
-    NewRollStatbtnClick();
+    restartRollSeries();
     emit viewChanged();
 }
 
@@ -83,6 +89,7 @@ void MeasurementSession::AnalyzeRoll() {
     if (roll.found) DrawRollAnalyseResult(AnalyseImg, *CapActCR, 1);
     emit imageChanged();
     ShowCorrugatedCreasingResult();
+    stats.measured(creasetype, roll.found);
     if (roll.found && stats.RollStatActive) RollAddStatistik();
     RedrawResImg();
     setProgress(100);

@@ -3,8 +3,49 @@
 // series themselves are the engine's TStatistics.
 
 #include "app/session.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
+
+namespace {
+
+// The series as the operator knows it: the caption of its result page.
+QString seriesName(TCREASETYPE mode) {
+    switch (mode) {
+        case CR_WASHBOARD:
+            return LanguageText(sec::MAINPANEL, 2);
+        case CR_FLUTE:
+            return LanguageText(sec::MAINPANEL, 3);
+        case CR_CREASE:
+            return LanguageText(sec::MAINPANEL, 4);
+        default:
+            return LanguageText(sec::MAINPANEL, 5);
+    }
+}
+
+}  // namespace
+
+bool MeasurementSession::mayDiscardSeries(TCREASETYPE mode) {
+    // The command line holds no series an operator built by hand.
+    if (headless) return true;
+    if (mode != CR_BEAD) {
+        const TStatPage* p = stats.pageOf(mode);
+        const std::int32_t n = stats.storedCount(mode);
+        if (!p || !p->unsaved || n == 0) return true;
+        return prompts().question(MessageText(txt::SeriesUnsavedClear).arg(seriesName(mode)).arg(n),
+                                  QStringLiteral("QUALIPROF"));
+    }
+    if (discardConfirmed_) return true;
+    QStringList names;
+    for (TCREASETYPE m : {CR_WASHBOARD, CR_FLUTE, CR_CREASE, CR_ROLL})
+        if (stats.pageOf(m)->unsaved && stats.storedCount(m) > 0) names << seriesName(m);
+    if (names.isEmpty()) return true;
+    discardConfirmed_ = prompts().question(
+        MessageText(txt::SeriesUnsavedExit).arg(names.join(QStringLiteral(", "))),
+        QStringLiteral("QUALIPROF"));
+    return discardConfirmed_;
+}
 
 void MeasurementSession::StatOff() {
     stats.StatOff();
@@ -50,6 +91,7 @@ void MeasurementSession::WBEDelbtnClick() {
 }
 
 void MeasurementSession::WBEClearbtnClick() {
+    if (!mayDiscardSeries(CR_WASHBOARD)) return;
     stats.WBEClearbtnClick(unitFormat());
     emit statisticsChanged();
 }
@@ -78,6 +120,7 @@ void MeasurementSession::RemoveSFStat() {
 }
 
 void MeasurementSession::NewSFStatbtnClick() {
+    if (!mayDiscardSeries(CR_FLUTE)) return;
     stats.NewSFStatbtnClick();
     emit statisticsChanged();
     RedrawResImg();
@@ -113,6 +156,7 @@ void MeasurementSession::RemoveStat() {
 }
 
 void MeasurementSession::NewStatbtnClick() {
+    if (!mayDiscardSeries(CR_CREASE)) return;
     stats.NewStatbtnClick();
     emit statisticsChanged();
     RedrawResImg();
@@ -149,6 +193,10 @@ void MeasurementSession::RemoveRollStat() {
 }
 
 void MeasurementSession::NewRollStatbtnClick() {
+    if (mayDiscardSeries(CR_ROLL)) restartRollSeries();
+}
+
+void MeasurementSession::restartRollSeries() {
     stats.NewRollStatbtnClick();
     InitRollGrid(false);
     // The measurement shown was counted in the old series; it cannot be added again.

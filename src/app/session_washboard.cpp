@@ -44,6 +44,7 @@ void MeasurementSession::AnalyzeWaschbrett(LongLineArray& aLine, LongLineArray& 
     WBEValue = WBEFromRaw(ImgCalibration, raw, w);
     WBEMeasured = true;
     ShowWBEValue();
+    stats.measured(CR_WASHBOARD, WBEMeasured);
     if (stats.WBEStatActive) WBEAddStatistik();
 
     // The view shows the analysis image with the base line at column 640 150 rows from the top.

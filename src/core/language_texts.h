@@ -279,6 +279,15 @@ inline constexpr LangText RollNoFluteTop{sec::QPMESSAGES, 49};
 inline constexpr LangText RollImageTooShort{sec::QPMESSAGES, 50};
 inline constexpr LangText RollNoEdge{sec::QPMESSAGES, 51};
 inline constexpr LangText RollNotAnalysed{sec::QPMESSAGES, 52};
+inline constexpr LangText SeriesUnsavedClear{sec::QPMESSAGES, 53};  // %1 page, %2 count
+inline constexpr LangText SeriesUnsavedExit{sec::QPMESSAGES, 54};   // %1 the pages
+inline constexpr LangText ExportNothing{sec::QPMESSAGES, 55};
+inline constexpr LangText SeriesOffAfterReport{sec::QPMESSAGES, 56};
+inline constexpr LangText StandardsNotCopied{sec::QPMESSAGES, 57};     // %1 file, %2 reason
+inline constexpr LangText StandardsLocked{sec::QPMESSAGES, 58};        // %1 the database's text
+inline constexpr LangText StandardsNotADatabase{sec::QPMESSAGES, 59};  // %1 what is wrong
+// %1 field, %2 typed text, %3 lowest, %4 highest, %5 unit
+inline constexpr LangText StandardValueRefused{sec::QPMESSAGES, 60};
 
 }  // namespace txt
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace qp {
 
@@ -64,6 +65,14 @@ TCreaseStandard readRecord(const QSqlQuery& q) {
     return s;
 }
 
+// Every field of a standard, in table order.
+QStringList fieldNames() {
+    QStringList c{QStringLiteral("Standard ID"), QStringLiteral("Material")};
+    for (const NumField& f : kNumFields)
+        c << QLatin1String(f.name);
+    return c;
+}
+
 QString newConnectionName() {
     static std::atomic<int> serial{0};
     return QStringLiteral("QualiprofDB-%1").arg(++serial);
@@ -83,8 +92,8 @@ bool runStatements(QSqlDatabase& db, const QStringList& statements, QString* err
 
 }  // namespace
 
-QString CreaseDatabasePath(const QString& programDir) {
-    return QDir(programDir).filePath(QStringLiteral("DATABASE/QUALIPROF.abs"));
+QString CreaseDatabasePath(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("DATABASE/QUALIPROF.abs"));
 }
 
 QString CreasingTableSql() {
@@ -135,6 +144,10 @@ bool CreateDatabaseFromSql(const QString& path, const QString& sqlText, QString*
     return ok;
 }
 
+bool CreateEmptyStandardsDatabase(const QString& path, QString* error) {
+    return CreateDatabaseFromSql(path, QString(), error);
+}
+
 CreaseStandards::CreaseStandards() : connection_(newConnectionName()) {}
 
 CreaseStandards::~CreaseStandards() {
@@ -154,46 +167,111 @@ void CreaseStandards::close() {
     current_ = -1;
 }
 
-bool CreaseStandards::fail(const QString& what) {
+bool CreaseStandards::fail(const QString& what) const {
     error_ = what;
+    locked_ = false;
     return false;
 }
 
-CreaseStandards::OpenStatus CreaseStandards::open(const QString& path, bool createMissing) {
+bool CreaseStandards::fail(const QSqlError& e) const {
+    error_ = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+    const int code = e.nativeErrorCode().toInt();
+    locked_ = (code & 0xff) == 5 || (code & 0xff) == 6;
+    return false;
+}
+
+CreaseStandards::OpenStatus CreaseStandards::open(const QString& path, Access access) {
     close();
     path_ = path;
     error_.clear();
-    const bool exists = QFileInfo(path).isFile();
-    if (!exists) {
-        if (!createMissing || !QDir().mkpath(QFileInfo(path).absolutePath())) {
-            error_ = QStringLiteral("Not Found");
-            return OpenStatus::NotFound;
-        }
+    locked_ = false;
+    // A missing file is reported, never made: an empty database made in silence would hide
+    // that the standards are not where they should be.
+    if (!QFileInfo(path).isFile()) {
+        error_ = QStringLiteral("Not Found");
+        return OpenStatus::NotFound;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
     // Another program holding the file: give up after a short wait rather than hang the window.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
+    if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     if (!db.open()) {
-        error_ = db.lastError().text();
-        return OpenStatus::NotConnected;
+        fail(db.lastError());
+        return locked_ ? OpenStatus::Locked : OpenStatus::NotConnected;
     }
-    // SQLite reads the file lazily: the first statement tells whether it is a database at all.
-    QString why;
-    const bool ready = runStatements(db, {CreasingTableSql()}, &why);
-    if (!ready) {
-        error_ = why;
+    // Only reads until the file proved to be a standards database: nothing is ever written
+    // into a file that is not one (SQLite reads lazily, so this is also where a file that is
+    // no database at all shows).
+    const auto refuse = [&](OpenStatus status) {
         db.close();
-        return OpenStatus::NotConnected;
+        return status;
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"CREASING\")"))) {
+        fail(q.lastError());
+        return refuse(locked_ ? OpenStatus::Locked : OpenStatus::NotConnected);
+    }
+    QStringList have;
+    while (q.next())
+        have << q.value(1).toString().toLower();
+    if (q.lastError().isValid()) {
+        fail(q.lastError());
+        return refuse(locked_ ? OpenStatus::Locked : OpenStatus::NotConnected);
+    }
+    if (have.isEmpty()) {
+        fail(QStringLiteral("no table \"CREASING\""));
+        return refuse(OpenStatus::NotStandards);
+    }
+    QStringList missing;
+    for (const QString& c : fieldNames())
+        if (!have.contains(c.toLower())) missing << QLatin1Char('"') + c + QLatin1Char('"');
+    if (!missing.isEmpty()) {
+        // A field read by a name the table does not have would read as 0 for every standard.
+        fail(QStringLiteral("the table \"CREASING\" has no field %1")
+                 .arg(missing.join(QStringLiteral(", "))));
+        return refuse(OpenStatus::NotStandards);
     }
     open_ = true;
-    if (!reload()) {
+    if (!reload() || !checkRecords()) {
+        const bool notStandards = !locked_ && error_.startsWith(QLatin1String("record "));
         open_ = false;
-        db.close();
-        return OpenStatus::NotConnected;
+        rowids_.clear();
+        return refuse(locked_        ? OpenStatus::Locked
+                      : notStandards ? OpenStatus::NotStandards
+                                     : OpenStatus::NotConnected);
     }
     current_ = rowids_.empty() ? -1 : 0;
     return OpenStatus::Open;
+}
+
+bool CreaseStandards::checkRecords() {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM \"CREASING\" ORDER BY rowid").arg(columnList())))
+        return fail(q.lastError());
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        for (std::size_t i = 0; i < kNumFields.size(); ++i) {
+            const QVariant v = q.value(int(i) + 2);
+            const int type = v.typeId();
+            const bool number =
+                v.isNull() || ((type == QMetaType::Double || type == QMetaType::LongLong ||
+                                type == QMetaType::Int) &&
+                               std::isfinite(v.toDouble()));
+            if (!number)
+                return fail(QStringLiteral("record %1 (\"%2\"): \"%3\" is not a number: %4")
+                                .arg(n)
+                                .arg(q.value(0).toString(), QLatin1String(kNumFields[i].name),
+                                     v.toString().left(40)));
+        }
+    }
+    if (q.lastError().isValid()) return fail(q.lastError());
+    if (n != RecordCount()) return fail(QStringLiteral("the table changed while it was read"));
+    return true;
 }
 
 bool CreaseStandards::reload() {
@@ -201,10 +279,21 @@ bool CreaseStandards::reload() {
     if (!open_) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT rowid FROM \"CREASING\" ORDER BY rowid")))
-        return fail(q.lastError().text());
+        return fail(q.lastError());
     while (q.next())
         rowids_.push_back(q.value(0).toLongLong());
+    if (q.lastError().isValid()) return fail(q.lastError());
     return true;
+}
+
+int CreaseStandards::indexOfRow(qint64 rowid) const {
+    for (std::size_t i = 0; i < rowids_.size(); ++i)
+        if (rowids_[i] == rowid) return int(i);
+    return -1;
+}
+
+qint64 CreaseStandards::rowidAt(int index) const {
+    return index >= 0 && index < RecordCount() ? rowids_[size_t(index)] : -1;
 }
 
 bool CreaseStandards::setCurrent(int index) {
@@ -218,7 +307,10 @@ std::optional<TCreaseStandard> CreaseStandards::record(int index) const {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare(QStringLiteral("SELECT %1 FROM \"CREASING\" WHERE rowid = ?").arg(columnList()));
     q.addBindValue(rowids_[size_t(index)]);
-    if (!q.exec() || !q.next()) return std::nullopt;
+    if (!q.exec() || !q.next()) {
+        if (q.lastError().isValid()) fail(q.lastError());
+        return std::nullopt;
+    }
     return readRecord(q);
 }
 
@@ -230,8 +322,10 @@ QStringList CreaseStandards::ids() const {
     QStringList out;
     if (!open_) return out;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("SELECT \"Standard ID\" FROM \"CREASING\" ORDER BY rowid")))
+    if (!q.exec(QStringLiteral("SELECT \"Standard ID\" FROM \"CREASING\" ORDER BY rowid"))) {
+        fail(q.lastError());
         return out;
+    }
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -242,23 +336,24 @@ std::optional<TCreaseStandard> CreaseStandards::find(const QString& id) {
 }
 
 bool CreaseStandards::Locate(const QString& id) {
+    error_.clear();
+    locked_ = false;
     if (!open_) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare(QStringLiteral(
         "SELECT rowid FROM \"CREASING\" WHERE \"Standard ID\" = ? ORDER BY rowid LIMIT 1"));
     q.addBindValue(id);
-    if (!q.exec() || !q.next()) return false;
-    const qint64 rowid = q.value(0).toLongLong();
-    for (std::size_t i = 0; i < rowids_.size(); ++i) {
-        if (rowids_[i] == rowid) {
-            current_ = int(i);
-            return true;
-        }
-    }
-    return false;
+    if (!q.exec()) return fail(q.lastError());
+    if (!q.next()) return q.lastError().isValid() ? fail(q.lastError()) : false;
+    const int at = indexOfRow(q.value(0).toLongLong());
+    if (at < 0) return false;
+    current_ = at;
+    return true;
 }
 
 bool CreaseStandards::append(const TCreaseStandard& s) {
+    error_.clear();
+    locked_ = false;
     if (!open_) return fail(QStringLiteral("Not Connected"));
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     QString marks = QStringLiteral("?");
@@ -266,17 +361,25 @@ bool CreaseStandards::append(const TCreaseStandard& s) {
         marks += QStringLiteral(", ?");
     q.prepare(QStringLiteral("INSERT INTO \"CREASING\" (%1) VALUES (%2)").arg(columnList(), marks));
     bindRecord(q, s);
-    if (!q.exec()) return fail(q.lastError().text());
+    if (!q.exec()) return fail(q.lastError());
     const qint64 rowid = q.lastInsertId().toLongLong();
     reload();
-    for (std::size_t i = 0; i < rowids_.size(); ++i)
-        if (rowids_[i] == rowid) current_ = int(i);
+    if (const int at = indexOfRow(rowid); at >= 0) current_ = at;
     return true;
 }
 
 bool CreaseStandards::edit(const TCreaseStandard& s) {
     if (!open_) return fail(QStringLiteral("Not Connected"));
     if (rowids_.empty() || current_ < 0) return append(s);
+    return editRow(rowids_[size_t(current_)], s);
+}
+
+bool CreaseStandards::editRow(qint64 rowid, const TCreaseStandard& s) {
+    error_.clear();
+    locked_ = false;
+    if (!open_) return fail(QStringLiteral("Not Connected"));
+    const int at = indexOfRow(rowid);
+    if (at < 0) return fail(QStringLiteral("the standard is no longer in the database"));
     QStringList sets{QStringLiteral("\"Standard ID\" = ?"), QStringLiteral("\"Material\" = ?")};
     for (const NumField& f : kNumFields)
         sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(f.name));
@@ -284,18 +387,24 @@ bool CreaseStandards::edit(const TCreaseStandard& s) {
     q.prepare(QStringLiteral("UPDATE \"CREASING\" SET %1 WHERE rowid = ?")
                   .arg(sets.join(QStringLiteral(", "))));
     bindRecord(q, s);
-    q.addBindValue(rowids_[size_t(current_)]);
-    if (!q.exec()) return fail(q.lastError().text());
+    q.addBindValue(rowid);
+    if (!q.exec()) return fail(q.lastError());
+    // Another program may have deleted it meanwhile: nothing else is written in its place.
+    if (q.numRowsAffected() == 0)
+        return fail(QStringLiteral("the standard is no longer in the database"));
+    current_ = at;
     return true;
 }
 
 bool CreaseStandards::deleteCurrent() {
+    error_.clear();
+    locked_ = false;
     if (!open_) return fail(QStringLiteral("Not Connected"));
     if (rowids_.empty() || current_ < 0) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare(QStringLiteral("DELETE FROM \"CREASING\" WHERE rowid = ?"));
     q.addBindValue(rowids_[size_t(current_)]);
-    if (!q.exec()) return fail(q.lastError().text());
+    if (!q.exec()) return fail(q.lastError());
     const int was = current_;
     reload();
     current_ = rowids_.empty() ? -1 : std::min(was, RecordCount() - 1);

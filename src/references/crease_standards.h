@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
+
 namespace qp {
 
 // Lengths in millimetres; the cavity as entered (square millimetres).
@@ -27,8 +29,9 @@ struct TCreaseStandard {
     bool operator==(const TCreaseStandard&) const = default;
 };
 
-// The database file beside the program: "DATABASE/QUALIPROF.abs" in `programDir`.
-QString CreaseDatabasePath(const QString& programDir);
+// The database file in a folder: "DATABASE/QUALIPROF.abs" in `dir` (beside the program the
+// shipped one, in the home folder the one the user edits).
+QString CreaseDatabasePath(const QString& dir);
 
 // The table's definition, also the first statement of the shipped example database.
 QString CreasingTableSql();
@@ -38,25 +41,36 @@ QString CreasingTableSql();
 // shipped example database. False with `error` on the first failure.
 bool CreateDatabaseFromSql(const QString& path, const QString& sqlText, QString* error);
 
+// Makes an empty standards database at `path` (the table and nothing else).
+bool CreateEmptyStandardsDatabase(const QString& path, QString* error);
+
 class CreaseStandards {
   public:
-    enum class OpenStatus { Open, NotFound, NotConnected };
+    enum class OpenStatus {
+        Open,
+        NotFound,      // no such file: nothing is created
+        NotConnected,  // not an SQLite database, damaged, or it cannot be read (lastError says)
+        NotStandards,  // an SQLite database without the table "CREASING" and its fields
+        Locked         // another program holds the database
+    };
+    enum class Access { ReadWrite, ReadOnly };
 
     CreaseStandards();
     ~CreaseStandards();
     CreaseStandards(const CreaseStandards&) = delete;
     CreaseStandards& operator=(const CreaseStandards&) = delete;
 
-    // Disconnects, then opens the file. A missing file is created with the empty table when
-    // createMissing (NotFound otherwise, or when it cannot be created); a file that is not an
-    // SQLite database or whose table cannot be read or made gives NotConnected and stays as it
-    // is.
-    OpenStatus open(const QString& path, bool createMissing = true);
+    // Disconnects, then opens the file: its table must have every field of a standard and every
+    // record must read (a damaged page, a text in a number field); anything else is refused
+    // with the database's own reason in lastError, and the file is never written to.
+    OpenStatus open(const QString& path, Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return open_; }
     QString path() const { return path_; }
-    // The database's text of the last failure.
+    // The database's text of the last failure; empty after an operation that worked.
     QString lastError() const { return error_; }
+    // The last failure was another program holding the database.
+    bool lastErrorLocked() const { return locked_; }
 
     int RecordCount() const { return int(rowids_.size()); }
     // Index of the current record in table order; -1 when the table is empty or closed.
@@ -66,25 +80,38 @@ class CreaseStandards {
     std::optional<TCreaseStandard> record(int index) const;
     // Every "Standard ID" in table order.
     QStringList ids() const;
-    // Moves to the first record with this "Standard ID"; false (current unchanged) if none.
+    // Moves to the first record with this "Standard ID"; false (current unchanged) if none, or
+    // when the database cannot be read (lastError then says why).
     bool Locate(const QString& id);
-    // Locate, then that record; empty when there is none or a damaged file does not give it.
+    // Locate, then that record; empty when there is none or the database does not give it.
     std::optional<TCreaseStandard> find(const QString& id);
+    // The place of the record with this row identity in table order; -1 when there is none.
+    int indexOfRow(qint64 rowid) const;
+    // The row identity of the record at `index` (stable while the record exists); -1 for none.
+    qint64 rowidAt(int index) const;
 
     // Appends a record and makes it current.
     bool append(const TCreaseStandard& s);
     // Overwrites the current record (appends when the table is empty).
     bool edit(const TCreaseStandard& s);
+    // Overwrites the record with this row identity and makes it current; false (with a reason)
+    // when it is gone.
+    bool editRow(qint64 rowid, const TCreaseStandard& s);
     // Deletes the current record; the next one (or the new last one) becomes current.
     bool deleteCurrent();
 
   private:
     bool reload();
-    bool fail(const QString& what);
+    bool fail(const QString& what) const;
+    bool fail(const QSqlError& e) const;
+    // Every record read whole; false with the reason when one does not read as a standard.
+    bool checkRecords();
 
     QString connection_;
     QString path_;
-    QString error_;
+    // Kept by the reading operations too, hence mutable.
+    mutable QString error_;
+    mutable bool locked_ = false;
     bool open_ = false;
     std::vector<qint64> rowids_;
     int current_ = -1;

@@ -87,9 +87,8 @@ class LineReader {
     qsizetype next_ = 0;
 };
 
-}  // namespace
-
-QprReadResult ReadQpr(const QString& path, TStandard& t) {
+// The reading itself into t, which starts empty.
+QprReadResult readQprInto(const QString& path, TStandard& t) {
     QprReadResult res;
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return res;
@@ -99,7 +98,6 @@ QprReadResult ReadQpr(const QString& path, TStandard& t) {
     }
     const QStringList lines = fileLines(file.readAll());
     LineReader in(lines);
-    ClearStandard(t);
     res.status = QprReadStatus::Loaded;
     auto number = [&](double& v) {
         if (in.eof()) return true;
@@ -134,6 +132,15 @@ QprReadResult ReadQpr(const QString& path, TStandard& t) {
                 if (!number(f.values[k])) return res;
         }
     }
+    return res;
+}
+
+}  // namespace
+
+QprReadResult ReadQpr(const QString& path, TStandard& t) {
+    TStandard read;
+    const QprReadResult res = readQprInto(path, read);
+    if (res.changed()) t = read;
     return res;
 }
 
@@ -294,12 +301,11 @@ QString FluteReference::LoadFluteRef(const QString& path, const QString& iniPath
         case QprReadStatus::BadNumber:
             return LanguageText(txt::RefBadNumber).arg(file).arg(r.line);
         case QprReadStatus::TooManyFlutes:
+            return LanguageText(txt::RefTooManyFlutes).arg(file).arg(kMaxFlutes);
         case QprReadStatus::Loaded:
             break;
     }
     IniFile(iniPath).writeText(keys::FLUTEREF.section, keys::FLUTEREF.key, path);
-    if (r.status == QprReadStatus::TooManyFlutes)
-        return LanguageText(txt::RefTooManyFlutes).arg(file).arg(kMaxFlutes);
     return QString();
 }
 

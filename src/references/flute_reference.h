@@ -51,18 +51,18 @@ enum class QprReadStatus {
     Missing,       // no such file, or it cannot be opened: nothing changed
     TooLarge,      // refused whole: nothing changed
     BadNumber,     // a number could not be read: the flutes read before it are in the table
-    TooManyFlutes  // more than 100 flutes: the first 100 are in the table
+    TooManyFlutes  // more than 100 flutes: refused whole (a save would drop the rest)
 };
 
 struct QprReadResult {
     QprReadStatus status = QprReadStatus::Missing;
     int line = 0;  // 1-based line of a number that could not be read
     bool changed() const {
-        return status != QprReadStatus::Missing && status != QprReadStatus::TooLarge;
+        return status == QprReadStatus::Loaded || status == QprReadStatus::BadNumber;
     }
 };
 
-// Reads a file in the current or the legacy layout into t (cleared first unless nothing
+// Reads a file in the current or the legacy layout into t (replaced whole unless nothing
 // changes).
 QprReadResult ReadQpr(const QString& path, TStandard& t);
 // The file's bytes: the current layout, CR LF, Windows-1252. Only named flutes are written.
@@ -72,12 +72,13 @@ QByteArray QprBytes(const TStandard& t);
 
 constexpr int kFluteRefCols = 12;
 constexpr int kFluteRefRows = 101;
-// Rows the refill from the table overwrites (flutes 0..25).
-constexpr int kFluteRefShownFlutes = 26;
+// Rows the refill from the table overwrites: every flute the table can hold, so that a save
+// writes back every flute a loaded file had and no row of an earlier table is left behind.
+constexpr int kFluteRefShownFlutes = kMaxFlutes;
 
 // The header row in the current language and unit.
 void FluteRefGridHeaders(GridTable& g, const TUnitFormat& f);
-// Rows 1..26 from the table (empty names and values <= 0 give empty cells).
+// Rows 1..100 from the table (empty names and values <= 0 give empty cells).
 void FillFluteRefGrid(GridTable& g, const TStandard& t, const TUnitFormat& f);
 // Values (storage units) behind the grid's value cells, per row and column 1..10: what a cell
 // holds before its text was rounded to the display unit.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -63,6 +64,91 @@ void TStatistics::StatOff() {
     RollStatActive = false;
 }
 
+TStatPage* TStatistics::pageOf(TCREASETYPE mode) {
+    return const_cast<TStatPage*>(std::as_const(*this).pageOf(mode));
+}
+
+const TStatPage* TStatistics::pageOf(TCREASETYPE mode) const {
+    switch (mode) {
+        case CR_WASHBOARD:
+            return &wbePage;
+        case CR_FLUTE:
+            return &sfPage;
+        case CR_CREASE:
+        case CR_EMBOSSING:
+            return &creasePage;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            return &rollPage;
+        default:
+            return nullptr;
+    }
+}
+
+bool* TStatistics::activeOf(TCREASETYPE mode) {
+    switch (mode) {
+        case CR_WASHBOARD:
+            return &WBEStatActive;
+        case CR_FLUTE:
+            return &SFStatActive;
+        case CR_CREASE:
+        case CR_EMBOSSING:
+            return &StatActive;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            return &RollStatActive;
+        default:
+            return nullptr;
+    }
+}
+
+std::int32_t TStatistics::storedCount(TCREASETYPE mode) const {
+    switch (mode) {
+        case CR_WASHBOARD:
+            return WBEStatCount;
+        case CR_FLUTE:
+            return SFStatCount;
+        case CR_CREASE:
+        case CR_EMBOSSING:
+            return StatDataCount;
+        case CR_ROLL:
+        case CR_ROLLP:
+        case CR_ROLLBS:
+            return RollStatCount;
+        default:
+            return 0;
+    }
+}
+
+void TStatistics::measured(TCREASETYPE mode, bool found) {
+    // An embossing height lives in the crease record but is no crease measurement.
+    if (mode == CR_EMBOSSING) found = false;
+    if (TStatPage* p = pageOf(mode))
+        p->shown = found ? ShownMeasurement::Addable : ShownMeasurement::NotAddable;
+    if (mode == CR_FLUTE) rollPage.shown = ShownMeasurement::NotAddable;
+    if (isRollMode(mode)) sfPage.shown = ShownMeasurement::NotAddable;
+}
+
+void TStatistics::saved(TCREASETYPE mode) {
+    if (TStatPage* p = pageOf(mode)) p->unsaved = false;
+}
+
+bool TStatistics::anyUnsaved() const {
+    return wbePage.unsaved || sfPage.unsaved || creasePage.unsaved || rollPage.unsaved;
+}
+
+void TStatistics::restartPage(TStatPage& p) {
+    p.unsaved = false;
+    if (p.shown == ShownMeasurement::InSeries) p.shown = ShownMeasurement::Addable;
+}
+
+void TStatistics::addedTo(TStatPage& p) {
+    p.unsaved = true;
+    p.shown = ShownMeasurement::InSeries;
+}
+
 void TStatistics::InitStatHeaders() {
     for (GridTable* g : {&WBEStatResGrid, &SFStat, &SetupStat, &RollStat})
         for (int c = 0; c < 4; ++c)
@@ -96,17 +182,19 @@ void TStatistics::WBEAddStatistik(double WBEValue, const TUnitFormat& f) {
     WBERowValues[size_t(row)] = WBEValue;
     wbePage.countLabel = QString::number(WBEStatCount);
     WBEStatRow = row;
+    addedTo(wbePage);
     WBEWriteStat(f);
     MarkWBEList();
 }
 
 void TStatistics::WBEStatbtnClick(double WBEValue, const TUnitFormat& f) {
+    wbePage.note.clear();
     if (WBEStatActive) {
         WBEStatActive = false;
         return;
     }
     WBEStatActive = true;
-    if (WBEValue != 0) WBEAddStatistik(WBEValue, f);
+    if (WBEValue != 0 && wbePage.shown == ShownMeasurement::Addable) WBEAddStatistik(WBEValue, f);
 }
 
 void TStatistics::WBEDelbtnClick(const TUnitFormat& f) {
@@ -117,6 +205,9 @@ void TStatistics::WBEDelbtnClick(const TUnitFormat& f) {
         WBEWriteStat(f);
         return;
     }
+    // The values fill the rows from the top, so the newest is the last one.
+    if (sel == WBEStatCount - 1 && wbePage.shown == ShownMeasurement::InSeries)
+        wbePage.shown = ShownMeasurement::Addable;
     for (int r = sel; r < rows - 1; ++r) {
         WBEStatGrid.setText(0, r, WBEStatGrid.text(0, r + 1));
         WBERowValues[size_t(r)] = WBERowValues[size_t(r + 1)];
@@ -154,10 +245,16 @@ void TStatistics::WBEClearbtnClick(const TUnitFormat& f) {
     WBEStat = TStatAcc{};
     WBEStatCount = 0;
     WBEStatRow = -1;
+    restartPage(wbePage);
     WBEWriteStat(f);
 }
 
 void TStatistics::WBEWriteStat(const TUnitFormat& f) {
+    // An empty series shows empty cells: zeros would read as measurements.
+    if (WBEStatCount == 0) {
+        WBEStatResGrid.clearRow(1);
+        return;
+    }
     WBEStatResGrid.setText(0, 1, f.StrUnits(WBEStat.AV));
     WBEStatResGrid.setText(1, 1, f.StrUnits(WBEStat.Max));
     WBEStatResGrid.setText(2, 1, f.StrUnits(WBEStat.Min));
@@ -176,6 +273,11 @@ void TStatistics::MarkWBEList() {
 
 void TStatistics::writeFluteRows(GridTable& g, const TStatAcc& h, const TStatAcc& p, std::int32_t n,
                                  const TUnitFormat& f) {
+    if (n == 0) {
+        for (int r = 1; r <= 3; ++r)
+            g.clearRow(r);
+        return;
+    }
     int row = 1;
     for (const TStatAcc* a : {&h, &p}) {
         g.setText(0, row, f.StrUnits(a->AV));
@@ -198,6 +300,7 @@ bool TStatistics::SFAddStatistik(TCREASETYPE mode, const TRilloxMess& rec, const
         SFPStat.add(r.beadwidth, SFStatCount);
         ++SFStatCount;
         sfPage.countLabel = QString::number(SFStatCount);
+        addedTo(sfPage);
         added = true;
     }
     WriteSFStatDim(f);
@@ -207,12 +310,16 @@ bool TStatistics::SFAddStatistik(TCREASETYPE mode, const TRilloxMess& rec, const
 
 bool TStatistics::SFStatbtnClick(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
                                  const TUnitFormat& f) {
+    sfPage.note.clear();
     if (SFStatActive) {
         SFStatActive = false;
         return false;
     }
     SFStatActive = true;
-    SFAddStatistik(mode, rec, r, f);
+    if (sfPage.shown == ShownMeasurement::Addable)
+        SFAddStatistik(mode, rec, r, f);
+    else
+        WriteSFStatDim(f);
     return true;
 }
 
@@ -230,6 +337,7 @@ bool TStatistics::RemoveSFStat(const TUnitFormat& f) {
     }
     SFStatData[size_t(keep)] = TFlute{};
     SFStatCount = keep;
+    if (sfPage.shown == ShownMeasurement::InSeries) sfPage.shown = ShownMeasurement::Addable;
     sfPage.countLabel = QString::number(SFStatCount);
     WriteSFStatDim(f);
     sfPage.deleteEnabled = SFStatCount > 1;
@@ -248,6 +356,7 @@ void TStatistics::InitSFStat() {
     SFPStat = TStatAcc{};
     SFStatCount = 0;
     std::fill(SFStatData.begin(), SFStatData.end(), TFlute{});
+    restartPage(sfPage);
     sfPage.deleteEnabled = false;
     sfPage.countLabel = QStringLiteral("---");
 }
@@ -276,6 +385,7 @@ bool TStatistics::AddStatistik(const TRilloxMess& rec, const TRillox& r, const T
         AddLine(rec.aLine, SpineLine, rec.maxpos - Spinemax, StatCount, double(rec.ba));
         ++StatCount;
         creasePage.countLabel = QString::number(StatCount);
+        addedTo(creasePage);
         added = true;
     }
     WriteSetupStatDim(f);
@@ -284,12 +394,16 @@ bool TStatistics::AddStatistik(const TRilloxMess& rec, const TRillox& r, const T
 }
 
 void TStatistics::StatbtnClick(const TRilloxMess& rec, const TRillox& r, const TUnitFormat& f) {
+    creasePage.note.clear();
     if (StatActive) {
         StatActive = false;
         return;
     }
     StatActive = true;
-    AddStatistik(rec, r, f);
+    if (creasePage.shown == ShownMeasurement::Addable)
+        AddStatistik(rec, r, f);
+    else
+        WriteSetupStatDim(f);
 }
 
 bool TStatistics::RemoveStat(const TRilloxMess& rec, const TUnitFormat& f) {
@@ -311,6 +425,8 @@ bool TStatistics::RemoveStat(const TRilloxMess& rec, const TUnitFormat& f) {
     }
     StatData[size_t(keep)] = TCreaseStat{};
     StatCount = StatDataCount = keep;
+    if (creasePage.shown == ShownMeasurement::InSeries)
+        creasePage.shown = ShownMeasurement::Addable;
     creasePage.countLabel = QString::number(StatCount);
     WriteSetupStatDim(f);
     creasePage.deleteEnabled = StatDataCount > 1;
@@ -332,12 +448,18 @@ void TStatistics::InitStatistic(bool all) {
     if (all) {
         StatDataCount = 0;
         std::fill(StatData.begin(), StatData.end(), TCreaseStat{});
+        restartPage(creasePage);
         creasePage.deleteEnabled = false;
         creasePage.countLabel = QStringLiteral("---");
     }
 }
 
 void TStatistics::WriteSetupStatDim(const TUnitFormat& f) {
+    if (StatCount == 0) {
+        for (int r = 1; r <= 5; ++r)
+            SetupStat.clearRow(r);
+        return;
+    }
     using Fmt = QString (TUnitFormat::*)(long double) const;
     struct Row {
         const TStatAcc* acc;
@@ -375,6 +497,7 @@ bool TStatistics::RollAddStatistik(TCREASETYPE mode, const TRilloxMess& rec, con
             RollHStat.add(r.height, RollStatCount);
             RollPStat.add(r.beadwidth, RollStatCount);
             ++RollStatCount;
+            addedTo(rollPage);
             added = true;
         }
         ShowRollCount();
@@ -393,12 +516,16 @@ void TStatistics::ShowRollCount() {
 
 bool TStatistics::RollStatbtnClick(TCREASETYPE mode, const TRilloxMess& rec, const TRillox& r,
                                    const TRollLine& GSLine, const TUnitFormat& f) {
+    rollPage.note.clear();
     if (RollStatActive) {
         RollStatActive = false;
         return false;
     }
     RollStatActive = true;
-    RollAddStatistik(mode, rec, r, GSLine, f);
+    if (rollPage.shown == ShownMeasurement::Addable)
+        RollAddStatistik(mode, rec, r, GSLine, f);
+    else
+        WriteRollStatDim(f);
     return true;
 }
 
@@ -417,6 +544,7 @@ bool TStatistics::RemoveRollStat(const TUnitFormat& f) {
     RollStatData[size_t(keep)] = TFlute{};
     if (keep < kRollLineCount) RollLines[size_t(keep)].fill(0);
     RollStatCount = keep;
+    if (rollPage.shown == ShownMeasurement::InSeries) rollPage.shown = ShownMeasurement::Addable;
     ShowRollCount();
     WriteRollStatDim(f);
     rollPage.deleteEnabled = RollStatCount > 0;
@@ -428,6 +556,8 @@ void TStatistics::NewRollStatbtnClick() {
     for (int r = 1; r <= 3; ++r)
         RollStat.clearRow(r);
     InitRollStat();
+    // The measurement shown was counted in the old series; it does not start the new one.
+    rollPage.shown = ShownMeasurement::NotAddable;
     // A new series shows its count at once: "0", or "0/positions" with a roll type.
     ShowRollCount();
 }
@@ -439,6 +569,7 @@ void TStatistics::InitRollStat() {
     std::fill(RollStatData.begin(), RollStatData.end(), TFlute{});
     for (TRollLine& l : RollLines)
         l.fill(0);
+    restartPage(rollPage);
     rollPage.deleteEnabled = false;
     rollPage.countLabel = QStringLiteral("---");
 }

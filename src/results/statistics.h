@@ -47,10 +47,20 @@ struct TCreaseStat {
 
 using TRollLine = std::array<std::int32_t, kRollLineSize>;
 
-// What the statistics buttons of a page show.
+// Whether the switch of a page may add the measurement the page shows: a measurement enters a
+// series once, and one a report already consumed (or that belongs to another mode sharing the
+// record) enters none.
+enum class ShownMeasurement { Addable, InSeries, NotAddable };
+
+// What the statistics buttons of a page show, and what the series holds beyond its values.
 struct TStatPage {
     QString countLabel = QStringLiteral("---");
     bool deleteEnabled = false;
+    // Values were added since the series was last reported or exported.
+    bool unsaved = false;
+    ShownMeasurement shown = ShownMeasurement::Addable;
+    // Said beside the buttons after a report released the switch; empty otherwise.
+    QString note;
 };
 
 class TStatistics {
@@ -160,12 +170,29 @@ class TStatistics {
     // ---- all series -------------------------------------------------------------------------
     // Switches every series off.
     void StatOff();
+    // The page of the series of `mode` (embossing: the crease series); null for none.
+    TStatPage* pageOf(TCREASETYPE mode);
+    const TStatPage* pageOf(TCREASETYPE mode) const;
+    // The switch flag of that series; null for none.
+    bool* activeOf(TCREASETYPE mode);
+    // Values stored in the series of `mode` (what a report or an export would list).
+    std::int32_t storedCount(TCREASETYPE mode) const;
+    // A new measurement of `mode` is shown (found or not): its series may take it, and the
+    // series of the mode that shares its record (flute and roll, crease and embossing) may not.
+    void measured(TCREASETYPE mode, bool found);
+    // The series of `mode` went into a report or an export: nothing of it is unsaved.
+    void saved(TCREASETYPE mode);
+    // True when some series holds values neither reported nor exported.
+    bool anyUnsaved() const;
     // The statistics headers (mean, maximum, minimum, deviation) in the current language.
     void InitStatHeaders();
     // Rewrites every stored value and statistic in the unit of f (after a unit change).
     void Retext(const TUnitFormat& f);
 
   private:
+    // A series restarts: nothing unsaved, and the measurement shown may enter the new series.
+    static void restartPage(TStatPage& p);
+    static void addedTo(TStatPage& p);
     void rebuildWBEFromList(const TUnitFormat& f);
     void writeFluteRows(GridTable& g, const TStatAcc& h, const TStatAcc& p, std::int32_t n,
                         const TUnitFormat& f);

@@ -36,6 +36,8 @@ class SessionCrease : public ::testing::Test {
         s.cf_inifile = home.filePath("QUALIPROF.INI");
         s.calStore.LoadCal(s.cf_inifile);
         s.crease.databasePath = home.filePath("DATABASE/QUALIPROF.abs");
+        QString error;
+        ASSERT_TRUE(CreateEmptyStandardsDatabase(s.crease.databasePath, &error));
         s.OpenDatabase();
         s.InitRefList(0);
     }
@@ -237,13 +239,75 @@ TEST_F(SessionCrease, StandardListFollowsTheDatabase) {
     EXPECT_EQ(s.crease.StandardIDIndex, 0);
 }
 
+TEST_F(SessionCrease, TheHomeFoldersDatabaseIsMadeFromTheShippedOneOnFirstUse) {
+    QTemporaryDir program;
+    const QString shipped = CreaseDatabasePath(program.path());
+    QString error;
+    ASSERT_TRUE(CreateEmptyStandardsDatabase(shipped, &error));
+    {
+        CreaseStandards db;
+        ASSERT_EQ(db.open(shipped), CreaseStandards::OpenStatus::Open);
+        TCreaseStandard st;
+        st.StandardID = "SHIPPED";
+        ASSERT_TRUE(db.append(st));
+    }
+    QFile::setPermissions(shipped, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const QByteArray shippedBytes = test::readAll(shipped);
+    QTemporaryDir user;
+    const QString mine = CreaseDatabasePath(user.path());
+
+    // A measuring command reads the shipped standards and writes nothing.
+    MeasurementSession cli;
+    cli.HomeDir = user.path();
+    cli.headless = true;
+    cli.crease.shippedDatabasePath = shipped;
+    cli.OpenDatabase();
+    EXPECT_EQ(cli.crease.standards.ids(), QStringList({"SHIPPED"}));
+    EXPECT_FALSE(QFileInfo::exists(mine));
+
+    // The window: the user's copy in the home folder, where a save goes.
+    MeasurementSession w;
+    SilentPrompts said;
+    w.setPrompts(&said);
+    w.HomeDir = user.path();
+    w.crease.shippedDatabasePath = shipped;
+    w.OpenDatabase();
+    EXPECT_TRUE(said.messages.isEmpty()) << said.messages.join("|").toStdString();
+    EXPECT_EQ(w.crease.standards.path(), mine);
+    TCreaseStandard st;
+    st.StandardID = "MINE";
+    ASSERT_TRUE(w.crease.standards.append(st)) << w.crease.standards.lastError().toStdString();
+    EXPECT_EQ(test::readAll(shipped), shippedBytes);
+    // The next start keeps the user's copy.
+    MeasurementSession next;
+    next.setPrompts(&said);
+    next.HomeDir = user.path();
+    next.crease.shippedDatabasePath = shipped;
+    next.OpenDatabase();
+    EXPECT_EQ(next.crease.standards.ids(), QStringList({"SHIPPED", "MINE"}));
+
+    // Neither copy: "Not Found", and no empty database made in silence.
+    QTemporaryDir bare;
+    MeasurementSession none;
+    none.setPrompts(&said);
+    none.HomeDir = bare.path();
+    none.crease.shippedDatabasePath = bare.filePath("missing.abs");
+    none.OpenDatabase();
+    ASSERT_EQ(said.messages.size(), 1);
+    EXPECT_TRUE(said.messages[0].endsWith("\nNot Found")) << said.messages[0].toStdString();
+    EXPECT_TRUE(QDir(bare.path()).isEmpty());
+}
+
 TEST_F(SessionCrease, DatabaseThatIsNotSqliteIsReportedAndTheProgramRunsOn) {
     test::writeAll(home.filePath("bad.abs"), QByteArray("not a database at all\n").repeated(100));
     s.crease.databasePath = home.filePath("bad.abs");
     prompts.messages.clear();
     s.OpenDatabase();
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].endsWith("\nNot Connected"));
+    // The database's own reason follows the spec's "Not Connected".
+    EXPECT_TRUE(prompts.messages[0].contains("\nNot Connected\n"))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(prompts.messages[0].contains("not a database"));
     EXPECT_TRUE(prompts.messages[0].contains("bad.abs"));
     s.InitRefList(0);
     EXPECT_EQ(s.crease.StandardIDCombo, QStringList({"NONE"}));

@@ -6,6 +6,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "test_support.h"
 
 namespace qp {
@@ -21,6 +23,14 @@ class SessionExport : public ::testing::Test {
         s.setPrompts(&prompts);
         for (double v : {12.0, 25.0, 31.0})
             s.stats.WBEAddStatistik(v, s.unitFormat());
+        // One flute and one crease, so that every page has a series to export.
+        TRilloxMess rec;
+        rec.cleared = false;
+        TRillox r;
+        r.height = 20;
+        r.beadwidth = 40;
+        s.stats.SFAddStatistik(CR_FLUTE, rec, r, s.unitFormat());
+        s.stats.AddStatistik(rec, r, s.unitFormat());
     }
     void setSaveFormat(int v) {
         test::writeAll(s.cf_inifile,
@@ -104,6 +114,25 @@ TEST_F(SessionExport, ChangedNameOfAnExistingWorkbookIsAskedFirst) {
         EXPECT_EQ(test::readAll(path("r.xlsx")) == "older workbook", !yes);
     }
     EXPECT_FALSE(QFileInfo::exists(path("r.xls")));
+}
+
+TEST_F(SessionExport, AnExportedSeriesIsSavedAndAnEmptyOneIsNotWritten) {
+    EXPECT_TRUE(s.stats.wbePage.unsaved);
+    prompts.saveNames = {path("w.txt")};
+    s.SaveWBEbtnClick();
+    EXPECT_FALSE(s.stats.wbePage.unsaved);  // exit and clear no longer ask about it
+    EXPECT_TRUE(s.stats.sfPage.unsaved);
+
+    s.stats.WBEClearbtnClick(s.unitFormat());
+    prompts.saveNames = {path("empty.txt")};
+    s.SaveWBEbtnClick();
+    EXPECT_EQ(prompts.saveNames.size(), 1);  // no dialog: nothing to export
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0], MessageText(txt::ExportNothing));
+    const TExportResult r = s.exportStatistics(CR_WASHBOARD, path("e2.txt"), ExportFormat::Text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(QFileInfo::exists(path("empty.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path("e2.txt")));
 }
 
 TEST_F(SessionExport, FailedExportSaysWhereAndWhyAndKeepsTheSeries) {

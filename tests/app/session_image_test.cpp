@@ -113,6 +113,41 @@ TEST_F(SessionImage, SpaceWhileDraggingContinuesTheLineFromTheCursor) {
     EXPECT_FALSE(s.FormKeyDown(Qt::Key_Space));
 }
 
+TEST_F(SessionImage, AStrayClickLeavesAMeasuredResultAsItIs) {
+    const struct {
+        TCREASETYPE mode;
+        TPoint press, release;
+        bool measures;
+    } cases[] = {
+        {CR_CREASE, {400, 300}, {400, 300}, false},     // a click
+        {CR_CREASE, {400, 300}, {402, 298}, false},     // a click with a shaking hand
+        {CR_EMBOSSING, {400, 300}, {401, 300}, false},  // a click
+        {CR_FLUTE, {400, 300}, {400, 300}, false},      // a click
+        {CR_FLUTE, {400, 300}, {600, 250}, false},      // no measuring line in this mode
+        {CR_CREASE, {400, 300}, {600, 250}, true},      // a drag along the line measures
+        {CR_EMBOSSING, {400, 300}, {600, 250}, true},
+    };
+    s.ImgCalibration.PixelPerInch = 254;
+    s.ImgCalibration.ZFaktor = 1;
+    s.ImgCalibration.ZSlope = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.release.X << "," << c.release.Y);
+        enter(c.mode);
+        s.ActCR = s.CapActCR = c.mode == CR_FLUTE ? &s.GCRMessPos : &s.GCRMessNeg;
+        s.capcreasetype = c.mode;
+        TRilloxMess& rec = *s.ActCR;
+        rec.cleared = false;
+        rec.h = 77;
+        rec.maxpos = 640;
+        rec.aLine.fill(1234);
+        s.AnalyseImgMouseDown(c.press, Qt::LeftButton, Qt::LeftButton);
+        s.AnalyseImgMouseUp(c.release, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(rec.h != 77, c.measures);
+        EXPECT_EQ(rec.aLine[100] != 1234, c.measures);
+        EXPECT_EQ(s.CapActCR, &rec);
+    }
+}
+
 TEST_F(SessionImage, EveryPressKeepsTheCapturedRecordAsThePreviousOne) {
     enter(CR_CREASE);
     s.CapActCR->cleared = false;

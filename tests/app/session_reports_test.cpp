@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include "app/session.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "test_support.h"
 
 namespace qp {
@@ -139,6 +141,31 @@ TEST_F(SessionReports, CreaseSeriesIsResetOnlyOnceItsReportExists) {
     EXPECT_NE(element(s.unitFormat().StrUnits(11)), nullptr);
     EXPECT_EQ(s.stats.StatDataCount, 0);
     EXPECT_EQ(s.stats.creasePage.countLabel, "---");
+}
+
+TEST_F(SessionReports, AfterACreaseReportNothingReportedComesBackAndTheSwitchSaysItIsOff) {
+    s.CreasebtnClick();
+    s.ActCR->cleared = false;
+    s.GRillox.height = 5.7;
+    s.stats.measured(CR_CREASE, true);
+    s.StatbtnClick();  // on: the measurement shown enters
+    ASSERT_EQ(s.stats.StatDataCount, 1);
+    ASSERT_FALSE(s.CreatePDF(2, kPressed).isEmpty());
+    EXPECT_FALSE(s.stats.StatActive);
+    EXPECT_EQ(s.stats.creasePage.note, MessageText(txt::SeriesOffAfterReport));
+    EXPECT_FALSE(s.stats.creasePage.unsaved);
+
+    s.StatbtnClick();  // on again: the reported measurement does not enter the next series
+    EXPECT_TRUE(s.stats.StatActive);
+    EXPECT_EQ(s.stats.StatDataCount, 0);
+    EXPECT_TRUE(s.stats.creasePage.note.isEmpty());
+    EXPECT_TRUE(s.stats.SetupStat.text(0, 1).isEmpty());
+
+    // Exporting the empty series says so and writes nothing.
+    prompts.saveNames << home.filePath("after.txt");
+    s.SaveCreaseDataClick();
+    EXPECT_FALSE(QFile::exists(home.filePath("after.txt")));
+    EXPECT_EQ(prompts.messages.last(), MessageText(txt::ExportNothing));
 }
 
 TEST_F(SessionReports, OnlyARollReportRecordsALineOfTheRollSeries) {

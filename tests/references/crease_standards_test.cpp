@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "references/crease_standards.h"
 #include "test_paths.h"
@@ -36,25 +40,38 @@ TCreaseStandard standard(const QString& id, double depth = 0.4) {
     return s;
 }
 
-TEST(CreaseStandards, MissingFileIsCreatedWithAnEmptyTable) {
+// An empty standards database made for a test.
+QString emptyDatabase(const QTemporaryDir& dir, const QString& name = "QUALIPROF.abs") {
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(CreateEmptyStandardsDatabase(path, &error)) << error.toStdString();
+    return path;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(CreaseStandards, MissingFileIsNotFoundAndNotCreated) {
     QTemporaryDir dir;
     const QString path = CreaseDatabasePath(dir.path());
     CreaseStandards db;
-    ASSERT_EQ(db.open(path), CreaseStandards::OpenStatus::Open) << db.lastError().toStdString();
-    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(db.open(path), CreaseStandards::OpenStatus::NotFound);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
+
+    const QString empty = emptyDatabase(dir);
+    ASSERT_EQ(db.open(empty), CreaseStandards::OpenStatus::Open) << db.lastError().toStdString();
     EXPECT_EQ(db.RecordCount(), 0);
     EXPECT_EQ(db.currentIndex(), -1);
     EXPECT_FALSE(db.current());
     EXPECT_FALSE(db.deleteCurrent());
-
-    CreaseStandards noCreate;
-    EXPECT_EQ(noCreate.open(dir.filePath("other/QUALIPROF.abs"), false),
-              CreaseStandards::OpenStatus::NotFound);
 }
 
 TEST(CreaseStandards, RecordSetKeepsTableOrderAndTheCurrentRecord) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("QUALIPROF.abs");
+    const QString path = emptyDatabase(dir);
     {
         CreaseStandards db;
         ASSERT_EQ(db.open(path), CreaseStandards::OpenStatus::Open);
@@ -94,7 +111,7 @@ TEST(CreaseStandards, RecordSetKeepsTableOrderAndTheCurrentRecord) {
 TEST(CreaseStandards, TextThatLooksLikeSqlIsStoredAsText) {
     QTemporaryDir dir;
     CreaseStandards db;
-    ASSERT_EQ(db.open(dir.filePath("QUALIPROF.abs")), CreaseStandards::OpenStatus::Open);
+    ASSERT_EQ(db.open(emptyDatabase(dir)), CreaseStandards::OpenStatus::Open);
     const QStringList names = {
         "O'Brien's \"best\" board",
         "x'); DROP TABLE \"CREASING\"; --",
@@ -131,6 +148,7 @@ TEST(CreaseStandards, UnusableFilesGiveNotConnectedAndStayAsTheyAre) {
     }();
     CreaseStandards db;
     EXPECT_EQ(db.open(text), CreaseStandards::OpenStatus::NotConnected);
+    EXPECT_TRUE(db.lastError().contains("not a database")) << db.lastError().toStdString();
     EXPECT_FALSE(db.isOpen());
     EXPECT_TRUE(db.ids().isEmpty());
     EXPECT_FALSE(db.append(standard("A")));
@@ -139,7 +157,7 @@ TEST(CreaseStandards, UnusableFilesGiveNotConnectedAndStayAsTheyAre) {
     EXPECT_EQ(f.readAll(), before);
 
     // A read-only database lists its standards; a save fails with a reason and keeps them.
-    const QString ro = dir.filePath("ro.abs");
+    const QString ro = emptyDatabase(dir, "ro.abs");
     {
         CreaseStandards w;
         ASSERT_EQ(w.open(ro), CreaseStandards::OpenStatus::Open);
@@ -155,6 +173,111 @@ TEST(CreaseStandards, UnusableFilesGiveNotConnectedAndStayAsTheyAre) {
     EXPECT_EQ(r.ids(), QStringList({"kept"}));
 }
 
+// SQL run on a fresh SQLite file (not through the standards code).
+void sqliteFile(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("test-%1").arg(quintptr(&path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& st : statements)
+            ASSERT_TRUE(q.exec(st)) << st.toStdString() << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(CreaseStandards, FilesThatAreNoStandardsDatabaseAreRefusedAndNeverWritten) {
+    QTemporaryDir dir;
+    const QString made = emptyDatabase(dir, "made.abs");
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        CreaseStandards::OpenStatus status;
+        const char* says;
+    } cases[] = {
+        {"empty.abs",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+         },
+         CreaseStandards::OpenStatus::NotStandards, "no table"},
+        {"foreign.abs",
+         [](const QString& p) {
+             sqliteFile(p, {"CREATE TABLE orders (id INTEGER, what TEXT)",
+                            "INSERT INTO orders VALUES (1, 'x')"});
+         },
+         CreaseStandards::OpenStatus::NotStandards, "no table"},
+        // Fields read by a name the table does not have would read as 0 for every standard.
+        {"columns.abs",
+         [](const QString& p) {
+             sqliteFile(p, {"CREATE TABLE CREASING (\"Standard ID\" TEXT, Material TEXT, "
+                            "Depth REAL, Width REAL)",
+                            "INSERT INTO CREASING VALUES ('A', 'm', 0.4, 2.5)"});
+         },
+         CreaseStandards::OpenStatus::NotStandards, "\"D_Ptol\""},
+        {"text_depth.abs",
+         [&](const QString& p) {
+             QFile::copy(made, p);
+             sqliteFile(p, {"INSERT INTO CREASING (\"Standard ID\", Depth) VALUES ('A', 'deep')"});
+         },
+         CreaseStandards::OpenStatus::NotStandards, "Depth"},
+        // A damaged page: the record is listed but its "Standard ID" does not read (the
+        // fuzzer's finding, kept in its corpus).
+        {"id_unreadable.abs",
+         [](const QString& p) {
+             QFile::copy(sourcePath("/fuzz/corpus/crease_standards_fuzz/id_unreadable.abs"), p);
+         },
+         CreaseStandards::OpenStatus::NotConnected, "malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        c.make(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = bytesOf(path);
+        CreaseStandards db;
+        EXPECT_EQ(db.open(path), c.status);
+        EXPECT_TRUE(db.lastError().contains(QLatin1String(c.says))) << db.lastError().toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(db.append(standard("A")));
+        db.close();
+        EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
+TEST(CreaseStandards, ADatabaseAnotherProgramHoldsIsReportedAsLocked) {
+    QTemporaryDir dir;
+    const QString path = emptyDatabase(dir);
+    {
+        CreaseStandards w;
+        ASSERT_EQ(w.open(path), CreaseStandards::OpenStatus::Open);
+        ASSERT_TRUE(w.append(standard("A")));
+    }
+    CreaseStandards db;
+    ASSERT_EQ(db.open(path), CreaseStandards::OpenStatus::Open);
+    const QString name = QStringLiteral("holder");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        // While held: a lookup says the database is locked, not that the standard is missing.
+        EXPECT_FALSE(db.Locate("A"));
+        EXPECT_TRUE(db.lastErrorLocked()) << db.lastError().toStdString();
+        CreaseStandards second;
+        EXPECT_EQ(second.open(path), CreaseStandards::OpenStatus::Locked);
+        EXPECT_TRUE(second.lastErrorLocked());
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(db.Locate("A"));
+    EXPECT_TRUE(db.lastError().isEmpty());
+}
+
 TEST(CreaseStandards, ShippedExampleDatabaseHoldsTheStandardsOfItsText) {
     QFile sql(sourcePath("/data/DATABASE/QUALIPROF.sql"));
     ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
@@ -164,13 +287,13 @@ TEST(CreaseStandards, ShippedExampleDatabaseHoldsTheStandardsOfItsText) {
     ASSERT_TRUE(CreateDatabaseFromSql(made, QString::fromUtf8(sql.readAll()), &error))
         << error.toStdString();
     CreaseStandards db;
-    ASSERT_EQ(db.open(made, false), CreaseStandards::OpenStatus::Open);
+    ASSERT_EQ(db.open(made, CreaseStandards::Access::ReadOnly), CreaseStandards::OpenStatus::Open);
     EXPECT_GE(db.RecordCount(), 3);
     EXPECT_GT(db.record(0)->Depth, 0);
 
     // The build put the same into the database beside the program.
     CreaseStandards shipped;
-    ASSERT_EQ(shipped.open(CreaseDatabasePath(binaryPath()), false),
+    ASSERT_EQ(shipped.open(CreaseDatabasePath(binaryPath()), CreaseStandards::Access::ReadOnly),
               CreaseStandards::OpenStatus::Open);
     for (const QString& id : db.ids())
         EXPECT_TRUE(shipped.ids().contains(id)) << id.toStdString();

@@ -28,6 +28,18 @@ QString fluteRefKey(const QString& ini) {
     return IniFile(ini).readText(keys::FLUTEREF.section, keys::FLUTEREF.key, "", 255);
 }
 
+// A file in the current layout with n flutes "F0", "F1", ...
+QByteArray qprOfFlutes(int n) {
+    QStringList lines{"FLUTE DEFINITIONS", "MANY"};
+    for (int i = 0; i < n; ++i) {
+        lines << QStringLiteral("F%1").arg(i);
+        for (int k = 0; k < 10; ++k)
+            lines << QprNumber(1 + i);
+        lines << QStringLiteral("flute %1").arg(i);
+    }
+    return lines.join("\r\n").toLatin1() + "\r\n";
+}
+
 const TUnitFormat kMm{25.4, 2, 3600};
 const TUnitFormat kInch{1, 2, 3600};
 
@@ -142,20 +154,15 @@ TEST(FluteReference, DamagedFilesLeaveAMessageAndNoCrash) {
     EXPECT_EQ(FluteCount(ref.CFLUTES), 2);
     EXPECT_EQ(fluteRefKey(ini), "");
 
-    // More than 100 flutes: the first 100 and a message; the file is recorded.
-    QStringList many{"FLUTE DEFINITIONS", "MANY"};
-    for (int i = 0; i < 130; ++i) {
-        many << QStringLiteral("F%1").arg(i);
-        for (int k = 0; k < 10; ++k)
-            many << QprNumber(1 + i);
-        many << QString();
-    }
+    // More than 100 flutes: refused with the number a table holds, so that no save can drop
+    // the rest; the table in force and FLUTEREF stay.
     const QString big = dir.filePath("many.QPR");
-    writeBytes(big, many.join("\r\n").toLatin1() + "\r\n");
-    EXPECT_FALSE(ref.LoadFluteRef(big, ini).isEmpty());
-    EXPECT_EQ(FluteCount(ref.CFLUTES), 100);
-    EXPECT_EQ(ref.CFLUTES.Ref[99].name, "F99");
-    EXPECT_EQ(fluteRefKey(ini), big);
+    writeBytes(big, qprOfFlutes(130));
+    const TStandard partial = ref.CFLUTES;
+    const QString tooMany = ref.LoadFluteRef(big, ini);
+    EXPECT_TRUE(tooMany.contains("100")) << tooMany.toStdString();
+    EXPECT_EQ(ref.CFLUTES, partial);
+    EXPECT_EQ(fluteRefKey(ini), "");
 
     // A 1 MB line and binary bytes: read as text, no crash.
     const QString odd = dir.filePath("odd.QPR");
@@ -228,6 +235,30 @@ TEST(FluteReference, SaveRebuildsTheTableFromTheGrid) {
     EXPECT_TRUE(again.LoadFluteRef(path, ini).isEmpty());
     EXPECT_EQ(FluteNames(again.CFLUTES), QStringList({"R/S/X", "E", "G", "N", "O"}));
     EXPECT_EQ(again.CFLUTES.Ref[2].values[F_PITCH], 1.8);
+}
+
+TEST(FluteReference, EveryFluteOfALoadedTableIsShownAndSavedBack) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("QUALIPROF.INI");
+    FluteReference ref;
+    ref.setFormat(kMm);
+    for (int n : {30, 100, 27}) {
+        SCOPED_TRACE(n);
+        const QString path = dir.filePath(QStringLiteral("T%1.QPR").arg(n));
+        writeBytes(path, qprOfFlutes(n));
+        ASSERT_TRUE(ref.LoadFluteRef(path, ini).isEmpty());
+        ref.InitSFGrid();
+        EXPECT_EQ(ref.FluteRefGrid.text(0, n), QStringLiteral("F%1").arg(n - 1));
+        // Rows of a longer table loaded before are emptied, not saved with this one.
+        EXPECT_TRUE(n == 100 || ref.FluteRefGrid.text(0, n + 1).isEmpty());
+        ASSERT_TRUE(ref.SaveFluteRef(path, ini).isEmpty());
+        FluteReference again;
+        ASSERT_TRUE(again.LoadFluteRef(path, ini).isEmpty());
+        EXPECT_EQ(FluteCount(again.CFLUTES), n);
+        EXPECT_EQ(again.CFLUTES.Ref[size_t(n - 1)].Description,
+                  QStringLiteral("flute %1").arg(n - 1));
+        EXPECT_EQ(again.CFLUTES.Ref[size_t(n - 1)].values[F_HEIGHT], n);
+    }
 }
 
 TEST(FluteReference, FailedSaveKeepsTheOldFileAndTheTable) {

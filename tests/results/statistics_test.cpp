@@ -127,25 +127,33 @@ TEST(WashboardSeries, DeleteWithoutAValueToDeleteChangesNothing) {
     EXPECT_EQ(st.wbePage.countLabel, "0");
 }
 
-TEST(WashboardSeries, ClearSwitchesOffAndShowsZeros) {
+TEST(WashboardSeries, ClearSwitchesOffAndEmptiesTheStatistics) {
     TStatistics st;
     st.WBEStatbtnClick(10, kMm);  // switching on adds the value shown
     EXPECT_TRUE(st.WBEStatActive);
     EXPECT_EQ(st.WBEStatCount, 1);
+    EXPECT_TRUE(st.wbePage.unsaved);
     st.WBEStatbtnClick(10, kMm);
     EXPECT_FALSE(st.WBEStatActive);
+    st.WBEStatbtnClick(10, kMm);  // the value shown is in the series already
     EXPECT_EQ(st.WBEStatCount, 1);
+    st.WBEStatbtnClick(0, kMm);
     st.WBEStatbtnClick(0, kMm);  // no value shown: on, nothing added
     EXPECT_EQ(st.WBEStatCount, 1);
     st.SFStatActive = true;
     st.WBEClearbtnClick(kMm);
     EXPECT_FALSE(st.WBEStatActive);
     EXPECT_FALSE(st.SFStatActive);
+    EXPECT_FALSE(st.wbePage.unsaved);
     EXPECT_EQ(st.WBEStatCount, 0);
     EXPECT_EQ(st.wbePage.countLabel, "---");
     EXPECT_TRUE(st.WBEStatGrid.text(0, 0).isEmpty());
-    EXPECT_EQ(st.WBEStatResGrid.text(0, 1), "0.00");
-    EXPECT_EQ(st.WBEStatResGrid.text(3, 1), "0.000");
+    // An empty series shows no statistics: 0.00 would read as a measurement.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_TRUE(st.WBEStatResGrid.text(c, 1).isEmpty()) << c;
+    // The value still shown may start the new series.
+    st.WBEStatbtnClick(10, kMm);
+    EXPECT_EQ(st.WBEStatCount, 1);
 }
 
 TEST(WashboardSeries, ListValuesAboveTheReferenceAreMarkedRed) {

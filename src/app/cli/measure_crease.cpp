@@ -44,14 +44,19 @@ QJsonObject recordFields(const TRilloxMess& r) {
 // not in the database.
 void judge(const MeasurementSession& s, const QString& id, MeasureRecord& r) {
     CreaseStandards db;
-    if (db.open(s.crease.standards.path(), false) != CreaseStandards::OpenStatus::Open) {
-        r.set("error", QStringLiteral("the crease standards database %1 cannot be opened")
-                           .arg(s.crease.standards.path()));
+    if (db.open(s.crease.standards.path(), CreaseStandards::Access::ReadOnly) !=
+        CreaseStandards::OpenStatus::Open) {
+        r.set("error", QStringLiteral("the crease standards database %1 cannot be opened: %2")
+                           .arg(s.crease.standards.path(), db.lastError()));
         return;
     }
     const std::optional<TCreaseStandard> standard = db.find(id);
     if (!standard) {
-        r.set("error", QStringLiteral("no crease standard \"%1\" in the database").arg(id));
+        // A database that cannot be read (locked by another program) is not a missing standard.
+        r.set("error", db.lastError().isEmpty()
+                           ? QStringLiteral("no crease standard \"%1\" in the database").arg(id)
+                           : QStringLiteral("the crease standards database %1 cannot be read: %2")
+                                 .arg(s.crease.standards.path(), db.lastError()));
         return;
     }
     const TCreaseChecks checks = ReadCreaseChecks(IniFile(s.cf_inifile));

@@ -128,8 +128,10 @@ void TFrmMain::buildSettingsDialog() {
         session_.ShowCreaseResult();
         session_.InitRefList(-1);
         SetLanguage();
-        // Closing the settings restarts the flute series (its grids follow the new settings).
-        session_.InitSFGrid(true);
+        // The flute grids follow the new settings; the series keeps its values (they are held
+        // in pixels and rewritten in the new unit).
+        session_.InitSFGrid(false);
+        session_.RedrawResImg();
         InitGridLabels();
         session_.ShowValuesInUnits();
         syncView();

@@ -186,6 +186,7 @@ class TFrmMain : public QMainWindow {
         QPushButton* pdf = nullptr;   // the page's report
         QPushButton* save = nullptr;  // the export (none on the roll page)
         QLabel* count = nullptr;
+        QLabel* note = nullptr;  // why the switch is released (after a report)
     };
     std::array<StatRow, 4> statRows{};
 

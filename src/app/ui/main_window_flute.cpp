@@ -72,6 +72,8 @@ void TFrmMain::ReferencebtnClick() {
     FrmRef->setPrompts(session_.prompts());
     FrmRef->setUnitFormat(session_.unitFormat());
     if (auto* creasing = FrmRef->findChild<TCreaseRefTab*>()) creasing->loadChecks();
+    // A database that could not be opened (locked, missing) is tried again.
+    if (!session_.crease.standards.isOpen()) session_.OpenDatabase();
     FrmRef->show();
     FrmRef->raise();
     FrmRef->activateWindow();

@@ -234,7 +234,12 @@ QWidget* TFrmMain::statButtonRow(ResultPage page) {
     s.count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     texts_.tip(s.count, txt::StatCountHint);
     l->addWidget(s.count);
-    l->addStretch(1);
+    s.note = new QLabel(row);
+    s.note->setObjectName(QStringLiteral("StatNote%1").arg(int(page)));
+    s.note->setWordWrap(true);
+    s.note->setStyleSheet(QStringLiteral("color: #a00000"));
+    s.note->hide();
+    l->addWidget(s.note, 1);
     return row;
 }
 

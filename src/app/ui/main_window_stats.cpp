@@ -69,6 +69,8 @@ void TFrmMain::syncStatistics() {
         row.add->setChecked(p.active);
         row.del->setEnabled(p.delAlways ? st.WBEStatCount > 0 : p.state.deleteEnabled);
         row.count->setText(p.state.countLabel);
+        row.note->setText(p.state.note);
+        row.note->setVisible(!p.state.note.isEmpty());
     }
 }
 

@@ -6,10 +6,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <vector>
 
 #include "app/session.h"
 #include "core/inifile.h"
@@ -21,6 +24,10 @@
 namespace qp {
 
 namespace {
+
+// What a value of a standard is, for its limits: a length, a tolerance, the symmetry (either
+// side) or an area (the cavity).
+enum class Kind { Length, Tolerance, Symmetry, Area };
 
 // The grid cells of the numbers: (column, row) -> field.
 struct RefCell {
@@ -37,6 +44,49 @@ constexpr RefCell kRefCells[] = {
     {2, 5, &TCreaseStandard::C_tol},
 };
 constexpr int kCavityRow = 5;
+
+Kind kindOf(int col, int row) {
+    if (row == kCavityRow) return Kind::Area;
+    if (col > 1) return Kind::Tolerance;
+    return row == 4 ? Kind::Symmetry : Kind::Length;
+}
+
+// Physical limits in millimetres (square millimetres for the cavity): a board, its crease and the
+// tool are a few millimetres; the camera sees some ten.
+struct Limits {
+    double lo, hi;
+};
+Limits limitsOf(Kind k) {
+    switch (k) {
+        case Kind::Symmetry:
+            return {-100, 100};
+        case Kind::Area:
+            return {0, 10000};
+        default:
+            return {0, 100};
+    }
+}
+
+QString shownValue(const TUnitFormat& f, Kind k, double v) {
+    return (k == Kind::Area ? StrRefmm2ToUnits2(f, v) : f.StrRefmm2Units(v)).trimmed();
+}
+
+// A field's caption as a message names it ("Tool:" -> "Tool").
+QString fieldName(const QString& caption) {
+    QString name = caption.simplified();
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
+}
+
+// A typed number: digits with a decimal point or comma, nothing else.
+bool strictNumber(const QString& text, QString& normal) {
+    normal = text.trimmed();
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(normal, &ok);
+    return ok && std::isfinite(v);
+}
 
 }  // namespace
 
@@ -55,8 +105,7 @@ TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
     StandardListGrid->setMinimumWidth(200);
     StandardListGrid->setMaximumWidth(260);
     connect(StandardListGrid, &QTableWidget::cellClicked, this, [this](int r, int) {
-        s_.crease.standards.setCurrent(r);
-        InitCreasRef();
+        if (s_.crease.standards.setCurrent(r)) InitCreasRef();
     });
     row->addWidget(StandardListGrid);
 
@@ -213,68 +262,119 @@ void TCreaseRefTab::refreshList() {
     if (cur >= 0) StandardListGrid->selectRow(cur);
 }
 
-void TCreaseRefTab::fillForm(const TCreaseStandard* s) {
+void TCreaseRefTab::fillForm(const TCreaseStandard* s, qint64 rowid) {
     const TUnitFormat f = s_.unitFormat();
+    formRow_ = s ? rowid : -1;
+    formStored_ = s ? *s : TCreaseStandard{};
     UnitLabel->setText(f.unitName());
     IDEdit->setText(s ? s->StandardID : QString());
     MaterialEdit->setText(s ? s->Material : QString());
-    ToolEdit->setText(s ? f.StrRefmm2Units(s->Tool).trimmed() : QString());
-    CaliperEdit->setText(s ? f.StrRefmm2Units(s->Caliper).trimmed() : QString());
-    CompressedEdit->setText(s ? f.StrRefmm2Units(s->Compressed).trimmed() : QString());
-    for (const RefCell& c : kRefCells) {
-        QString text;
-        if (s)
-            text = c.row == kCavityRow ? StrRefmm2ToUnits2(f, s->*(c.value))
-                                       : f.StrRefmm2Units(s->*(c.value));
-        setCell(c.col, c.row, text.trimmed());
-    }
+    ToolEdit->setText(s ? shownValue(f, Kind::Length, s->Tool) : QString());
+    CaliperEdit->setText(s ? shownValue(f, Kind::Length, s->Caliper) : QString());
+    CompressedEdit->setText(s ? shownValue(f, Kind::Length, s->Compressed) : QString());
+    for (const RefCell& c : kRefCells)
+        setCell(c.col, c.row, s ? shownValue(f, kindOf(c.col, c.row), s->*(c.value)) : QString());
 }
 
 void TCreaseRefTab::InitCreasRef() {
-    const auto cur = s_.crease.standards.current();
-    fillForm(cur ? &*cur : nullptr);
+    CreaseStandards& db = s_.crease.standards;
+    const auto cur = db.current();
+    fillForm(cur ? &*cur : nullptr, db.rowidAt(db.currentIndex()));
+    const int at = db.indexOfRow(formRow_);
+    if (at >= 0)
+        StandardListGrid->selectRow(at);
+    else
+        StandardListGrid->clearSelection();
+}
+
+bool TCreaseRefTab::formStandard(TCreaseStandard& out) {
+    const TUnitFormat f = s_.unitFormat();
+    out = formStored_;
+    out.StandardID = IDEdit->text();
+    out.Material = MaterialEdit->text();
+    struct Field {
+        QString label;
+        QString text;
+        Kind kind;
+        double TCreaseStandard::*value;
+    };
+    std::vector<Field> fields{
+        {labels_[1]->text(), ToolEdit->text(), Kind::Length, &TCreaseStandard::Tool},
+        {labels_[2]->text(), CaliperEdit->text(), Kind::Length, &TCreaseStandard::Caliper},
+        {labels_[3]->text(), CompressedEdit->text(), Kind::Length, &TCreaseStandard::Compressed},
+    };
+    for (const RefCell& c : kRefCells)
+        fields.push_back({cellText(0, c.row) + QLatin1Char(' ') + cellText(c.col, 0),
+                          cellText(c.col, c.row), kindOf(c.col, c.row), c.value});
+    TCreaseStandard typed = out;
+    for (const Field& fd : fields) {
+        // A value shown as it was filled in is stored as it was: its text is only rounded.
+        if (formRow_ >= 0 && fd.text.trimmed() == shownValue(f, fd.kind, formStored_.*(fd.value)))
+            continue;
+        double mm = 0;  // an empty field gives no value
+        QString normal;
+        const bool empty = fd.text.trimmed().isEmpty();
+        const bool number = empty || strictNumber(fd.text, normal);
+        if (number && !empty)
+            mm = fd.kind == Kind::Area ? GetPermm2Units2(f, normal) : f.GetPermmUnits(normal);
+        const Limits lim = limitsOf(fd.kind);
+        if (!number || mm < lim.lo || mm > lim.hi) {
+            const QString unit =
+                fd.kind == Kind::Area ? f.unitName() + QChar(0x00B2) : f.unitName();
+            s_.prompts().message(
+                MessageText(txt::StandardValueRefused)
+                    .arg(fieldName(fd.label), fd.text.trimmed(), shownValue(f, fd.kind, lim.lo),
+                         shownValue(f, fd.kind, lim.hi), unit),
+                QStringLiteral("QUALIPROF"));
+            return false;
+        }
+        typed.*(fd.value) = mm;
+    }
+    out = typed;
+    return true;
 }
 
 bool TCreaseRefTab::ReadCreaseRef() {
-    const TUnitFormat f = s_.unitFormat();
-    TCreaseStandard s;
-    s.StandardID = IDEdit->text();
-    s.Material = MaterialEdit->text();
-    s.Tool = f.GetPermmUnits(ToolEdit->text());
-    s.Caliper = f.GetPermmUnits(CaliperEdit->text());
-    s.Compressed = f.GetPermmUnits(CompressedEdit->text());
-    for (const RefCell& c : kRefCells)
-        s.*(c.value) = c.row == kCavityRow ? GetPermm2Units2(f, cellText(c.col, c.row))
-                                           : f.GetPermmUnits(cellText(c.col, c.row));
-    if (s_.crease.standards.edit(s)) return true;
-    s_.prompts().message(
-        LanguageText(sec::DATABASE, 1) + QStringLiteral(": ") + s_.crease.standards.lastError(),
-        QStringLiteral("QUALIPROF"));
+    TCreaseStandard st;
+    if (!formStandard(st)) return false;
+    CreaseStandards& db = s_.crease.standards;
+    // The record the form shows, by its identity: never whichever record happens to be current.
+    const bool ok = formRow_ >= 0 ? db.editRow(formRow_, st) : db.append(st);
+    if (ok) return true;
+    s_.prompts().message(LanguageText(sec::DATABASE, 1) + QStringLiteral(": ") + db.lastError(),
+                         QStringLiteral("QUALIPROF"));
     return false;
 }
 
 void TCreaseRefTab::NewRefBtnClick() {
-    if (!s_.crease.standards.append(TCreaseStandard{})) {
-        s_.prompts().message(s_.crease.standards.lastError(), QStringLiteral("QUALIPROF"));
-        return;
-    }
-    refreshList();
-    InitCreasRef();
+    // An empty form for a standard that joins the database when it is saved, not before.
+    fillForm(nullptr, -1);
+    StandardListGrid->clearSelection();
     IDEdit->setFocus();
 }
 
 void TCreaseRefTab::DelRefbtnClick() {
-    // The form and the main window's list keep what they show until their next refresh.
-    if (s_.crease.standards.RecordCount() == 0) return;
-    if (!s_.crease.standards.deleteCurrent()) {
-        s_.prompts().message(s_.crease.standards.lastError(), QStringLiteral("QUALIPROF"));
+    CreaseStandards& db = s_.crease.standards;
+    // An unsaved new standard is only a form: it goes, and the current standard shows again.
+    if (formRow_ < 0) {
+        InitCreasRef();
+        return;
+    }
+    // The standard the form shows is the one deleted; the main window's list keeps what it
+    // shows until its next refresh.
+    if (!db.setCurrent(db.indexOfRow(formRow_))) return;
+    if (!db.deleteCurrent()) {
+        s_.prompts().message(db.lastError(), QStringLiteral("QUALIPROF"));
         return;
     }
     refreshList();
+    // The form shows the standard that is now current, so that a save writes what it shows.
+    InitCreasRef();
 }
 
 void TCreaseRefTab::SaveCreaseRefToDBbtnClick() {
     if (!ReadCreaseRef()) return;
+    refreshList();
     InitCreasRef();
     s_.InitRefList(-1);
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "references/crease_standards.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +17,6 @@ class QToolButton;
 namespace qp {
 
 class MeasurementSession;
-struct TCreaseStandard;
 
 class TCreaseRefTab : public QWidget {
     Q_OBJECT
@@ -24,9 +25,12 @@ class TCreaseRefTab : public QWidget {
 
     // Shows the table's current record (empties the form when the table is empty).
     void InitCreasRef();
-    // Stores the form into the current record (appends into an empty table); false with a
-    // message when the database refuses.
+    // Stores the form into the standard it shows, by that record's identity (a new one is
+    // appended); nothing is stored when a typed value is refused. False with a message when a
+    // value or the database refuses.
     bool ReadCreaseRef();
+    // The form shows a standard that is not in the database yet (after New).
+    bool showsNewStandard() const { return formRow_ < 0; }
     // The list grid again from the table.
     void refreshList();
     // The four boxes from CHECKWIDTH, CHECKWIDTH2, CHECKSYMMETRY, CHECKCAVITY.
@@ -60,11 +64,19 @@ class TCreaseRefTab : public QWidget {
   private:
     void setCell(int col, int row, const QString& text);
     QString cellText(int col, int row) const;
-    void fillForm(const TCreaseStandard* s);
+    // Shows s (null: an empty form) as the record `rowid` (-1: not in the database).
+    void fillForm(const TCreaseStandard* s, qint64 rowid);
+    // The standard the form describes; false (with the message shown) when a typed value is
+    // not a number within its limits.
+    bool formStandard(TCreaseStandard& out);
     void checkClicked(QCheckBox* box, const char* key);
 
     MeasurementSession& s_;
     QLabel* labels_[5] = {};
+    // The record the form shows (-1: a new standard) and the values it was filled with, so
+    // that a value the user did not touch is stored as it was, not as its rounded text.
+    qint64 formRow_ = -1;
+    TCreaseStandard formStored_;
 };
 
 }  // namespace qp

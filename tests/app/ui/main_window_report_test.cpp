@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,8 +31,15 @@ TEST_F(MainWindowReport, WashboardReportButtonShowsTheReportOnItsPage) {
     QPushButton* report = w->statRows[size_t(ResultPage::Washboarding)].pdf;
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isEnabled());
+    const TFrmMain::StatRow& row = w->statRows[size_t(ResultPage::Washboarding)];
+    QTest::mouseClick(row.add, Qt::LeftButton);
+    ASSERT_EQ(w->session().stats.WBEStatCount, 1);
     prompts.commentAnswer = "Line 3";
     QTest::mouseClick(report, Qt::LeftButton);
+    // The report released "+"; its page says so until "+" is pressed again.
+    EXPECT_FALSE(row.add->isChecked());
+    EXPECT_FALSE(row.note->isHidden());
+    EXPECT_TRUE(row.note->text().contains("+"));
 
     EXPECT_EQ(prompts.comments.size(), 1);
     EXPECT_EQ(w->ResultPages->currentWidget(), w->PDF);
@@ -52,6 +60,8 @@ TEST_F(MainWindowReport, WashboardReportButtonShowsTheReportOnItsPage) {
     EXPECT_EQ(w->PDFViewer->pageCount(), 0);
     ASSERT_FALSE(prompts.messages.isEmpty());
     EXPECT_TRUE(prompts.messages.last().contains("WBERep"));
+    QTest::mouseClick(row.add, Qt::LeftButton);
+    EXPECT_TRUE(row.note->isHidden());
 }
 
 }  // namespace

@@ -82,8 +82,16 @@ TEST_F(MainWindowStatistics, WashboardButtonsBuildTheListAndTheStatisticsRow) {
     EXPECT_EQ(wbe().count->text(), "2");
     EXPECT_EQ(w->WBEStatGrid->item(0, 0)->text(), second);
 
+    // Clear asks first: the values were neither reported nor exported.
     QTest::mouseClick(wbe().fresh, Qt::LeftButton);
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_EQ(wbe().count->text(), "2");  // No keeps them
+    prompts.answerYes = true;
+    QTest::mouseClick(wbe().fresh, Qt::LeftButton);
+    EXPECT_EQ(prompts.questions.size(), 2);
     EXPECT_EQ(wbe().count->text(), "---");
+    // No 0.00 that would read as a measurement.
+    EXPECT_TRUE(w->WBEStatResGrid->item(1, 0)->text().isEmpty());
     EXPECT_FALSE(wbe().add->isChecked());
     EXPECT_TRUE(w->WBEStatGrid->item(0, 0)->text().isEmpty());
     EXPECT_FALSE(wbe().del->isEnabled());
@@ -110,8 +118,13 @@ TEST_F(MainWindowStatistics, SaveButtonsExportTheirPagesSeries) {
         auto* b = w->findChild<QPushButton*>(o.button);
         ASSERT_NE(b, nullptr) << o.button;
         EXPECT_TRUE(b->isEnabled()) << o.button;
-        QTest::mouseClick(b, Qt::LeftButton);  // cancelled
-        EXPECT_EQ(QDir(prompts.lastSave.startDir).dirName(), o.folder);
+        // An empty series: said so, no dialog, no file.
+        prompts.messages.clear();
+        prompts.lastSave = {};
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(prompts.lastSave.startDir.isEmpty()) << o.folder;
+        ASSERT_EQ(prompts.messages.size(), 1) << o.button;
+        EXPECT_TRUE(prompts.messages[0].contains("nothing to export"));
     }
     // The roll series is written with the roll report, not exported.
     EXPECT_EQ(w->statRows[size_t(ResultPage::CorrugatedRoll)].save, nullptr);
