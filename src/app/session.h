@@ -445,9 +445,6 @@ class MeasurementSession : public QObject, public TMainSettings {
     void cursorStatusChanged();
     // An analysis result is shown: the view centres on ActCR->maxpos.
     void analysisShown();
-    // A measured result is shown, once per capture, loaded image (its file name) or embossing
-    // drag (empty file name for both): the moment the history records it.
-    void resultShown(const QString& file);
     // The live view returns: the image view scrolls to the top.
     void scrollToTop();
     // The image view scrolls vertically so that row y is at its top.

@@ -103,7 +103,6 @@ void MeasurementSession::Capture() {
         setNoResult(pending);
     emit viewChanged();
     emit analysisShown();
-    if (creasetype != CR_EMBOSSING) emit resultShown(QString());
 }
 
 }  // namespace qp

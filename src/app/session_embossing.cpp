@@ -17,7 +17,6 @@ void MeasurementSession::EmbossingDrag(TPoint press, TPoint release) {
     CapActCR = ActCR;
     stats.measured(CR_EMBOSSING, true);
     DrawCapturedResult();
-    emit resultShown(QString());
 }
 
 QString MeasurementSession::EmbossingLabelText(const TRilloxMess& rec) const {

@@ -177,7 +177,6 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
             AnalyzeRoll();
             setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
             emit analysisShown();
-            emit this->resultShown(fileName);
             return LoadResult::Loaded;
     }
     // The flute analysis shows its own picture with the profile drawn over it.
@@ -186,7 +185,6 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
         setNoResult(pending);
     setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
     emit analysisShown();
-    if (m != CR_EMBOSSING) emit this->resultShown(fileName);
     return LoadResult::Loaded;
 }
 

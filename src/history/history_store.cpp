@@ -542,7 +542,9 @@ QStringList HistoryStore::quantities(const QString& mode) {
     QStringList out;
     if (!open_) return out;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare("SELECT DISTINCT quantity FROM record_values WHERE mode = ? ORDER BY quantity");
+    // In the order the mode's records list them (height before pitch).
+    q.prepare(
+        "SELECT quantity FROM record_values WHERE mode = ? GROUP BY quantity ORDER BY min(rowid)");
     q.addBindValue(mode);
     if (q.exec())
         while (q.next())

@@ -98,6 +98,7 @@ TEST_F(HistoryStoreTest, KeepsEveryFieldAndFiltersByModeTimeAndText) {
     EXPECT_TRUE(s.series(flute, "pitch").values.empty()) << "values not measured are left out";
     EXPECT_EQ(s.modes(), (QStringList{"crease", "flute"}));
     EXPECT_EQ(s.quantities("flute"), (QStringList{"height", "pitch"}));
+    EXPECT_EQ(s.quantities("crease"), (QStringList{"height", "pitch"}));
 }
 
 TEST_F(HistoryStoreTest, ListLineHasTheKeysInTheirOrder) {

@@ -245,6 +245,7 @@ class TFrmMain : public QMainWindow {
     void buildMenus();
     void buildHistory();
     void recordShownResult(const QString& file);
+    void cameraInstalled();
     void History1Click();
     void buildSettingsDialog();
     void buildAuxWindows();
@@ -287,6 +288,8 @@ class TFrmMain : public QMainWindow {
 
     MeasurementSession session_;
     std::unique_ptr<HistoryRecorder> recorder_;
+    bool recordPending_ = false;  // a shown result waits to be recorded
+    bool fromCapture_ = false;    // ... and came from a capture
     // The window's own texts (the shared sections' are set in SetLanguage).
     WindowTexts texts_;
     std::unique_ptr<QtPrompts> prompts_;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/session_camera.h"
@@ -68,7 +69,27 @@ void TFrmMain::buildHistory() {
     statusBar()->addPermanentWidget(HistoryStatus);
     HistoryStatus->hide();
 
-    connect(&session_, &MeasurementSession::resultShown, this, &TFrmMain::recordShownResult);
+    // A shown result announces itself once or twice (the flute analysis and the capture
+    // dispatch both do): the record is made once, when the event that showed it is over. A
+    // capture says so right after its dispatch; otherwise a stored image was loaded.
+    connect(&session_, &MeasurementSession::analysisShown, this, [this] {
+        if (recordPending_) return;
+        recordPending_ = true;
+        fromCapture_ = false;
+        QTimer::singleShot(0, this, [this] {
+            recordPending_ = false;
+            recordShownResult(fromCapture_
+                                  ? QString()
+                                  : QDir::fromNativeSeparators(session_.view.status[kFilePanel]));
+        });
+    });
+}
+
+void TFrmMain::cameraInstalled() {
+    if (auto* cam = dynamic_cast<SessionCamera*>(&session_.camera()))
+        connect(
+            cam, &SessionCamera::captureHandedOver, this, [this] { fromCapture_ = recordPending_; },
+            Qt::UniqueConnection);
 }
 
 HistoryRecorder* TFrmMain::historyRecorder() {
@@ -85,6 +106,7 @@ HistoryRecorder* TFrmMain::historyRecorder() {
         if (FrmHistory && FrmHistory->isVisible()) FrmHistory->refresh();
     });
     recorder_->startForwarding();
+    cameraInstalled();
     return recorder_.get();
 }
 

@@ -48,9 +48,13 @@ TEST_F(MainWindowHistoryTest, EachShownResultIsRecordedWithTheTypedFields) {
     EXPECT_TRUE(w->SampleEdit->hasFocus());
     EXPECT_EQ(w->SampleEdit->selectedText(), "SMP-0042") << "the next scan replaces it";
 
-    for (int i = 0; i < 3; ++i)
+    // Each load is one operator's command, recorded when it is done.
+    for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(w->session().loadSampleImage(home.filePath(QString("wb%1.QPI").arg(i))),
                   LoadResult::Loaded);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return records().size() == 3; }));
     w->historyRecorder()->waitForImages();
     const QList<history::HistoryRecord> r = records();
     ASSERT_EQ(r.size(), 3);
@@ -80,6 +84,7 @@ TEST_F(MainWindowHistoryTest, EachShownResultIsRecordedWithTheTypedFields) {
     // A record's image opens in the main window without becoming a new record.
     h->table->setCurrentIndex(h->model->index(2, 0));  // the oldest, newest first
     QTest::mouseClick(h->imageButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->StatusPanels[kFilePanel]->text(),
               QDir::toNativeSeparators(
                   QDir(history::historyImageDir(home.path())).filePath(r[0].id + ".QPI")));
@@ -99,7 +104,7 @@ TEST_F(MainWindowHistoryTest, AResultThatCannotBeKeptIsSaidAndTheFileLeftAlone) 
     QDir().mkpath(QFileInfo(db).absolutePath());
     test::writeAll(db, QByteArray(4096, 'x'));
     ASSERT_EQ(w->session().loadSampleImage(home.filePath("wb0.QPI")), LoadResult::Loaded);
-    ASSERT_FALSE(prompts.messages.isEmpty());
+    ASSERT_TRUE(test::spinUntil([&] { return !prompts.messages.isEmpty(); }));
     EXPECT_TRUE(prompts.messages.last().contains("not kept in the measurement history"));
     EXPECT_EQ(test::readAll(db), QByteArray(4096, 'x'));
 }
