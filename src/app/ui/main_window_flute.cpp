@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/ui/main_window.h"
+#include "app/ui/session_crease_host.h"
 #include "app/ui/settings_dialog.h"
 #include "references/ui/crease_ref_tab.h"
 #include "references/ui/ref_window.h"
@@ -39,7 +40,7 @@ void TFrmMain::buildReferenceWindow() {
     FrmRef = new TFrmRef(session_.fluteRef, session_.prompts(), this);
     FrmRef->homeDir = session_.HomeDir;
     FrmRef->iniPath = session_.cf_inifile;
-    auto* creasing = new TCreaseRefTab(session_);
+    auto* creasing = new TCreaseRefTab(*new SessionCreaseHost(session_, this));
     FrmRef->addTab(creasing, creasing->caption());
     connect(Reference1, &QAction::triggered, this, &TFrmMain::ReferencebtnClick);
     connect(Referencebtn, &QToolButton::clicked, this, &TFrmMain::ReferencebtnClick);
