@@ -35,9 +35,12 @@ void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length,
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
-    if (length > 0 && CalcCrease(line, length, m, c, ImgCalibration, *ActCR)) {
+    crease.reason.clear();
+    if (CalcCrease(line, length, m, c, ImgCalibration, *ActCR, &crease.reason)) {
         DrawCreaseOverlay(dbmp, *ActCR, length, m, c, ImgRotate, sina, cosa);
         RescaleCrease(*ActCR, line, length);
+    } else {
+        setStatus(2, crease.reason);
     }
     showAnalysisImage();
     ShowCorrugatedCreasingResult();
