@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
+  libqt6sql6-psql postgresql
   qt6-charts-dev qt6-multimedia-dev qt6-pdf-dev
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libxlsxwriter-dev libsimpleini-dev

@@ -22,6 +22,8 @@ struct TCreasePage {
     // beside the program on first use) unless databasePath says otherwise; shippedDatabasePath
     // stands for the shipped one (tests, other installations).
     CreaseStandards standards;
+    // Why the last crease analysis found nothing (empty when it found a crease).
+    QString reason;
     QString databasePath;
     QString shippedDatabasePath;
     // The database failure last shown while judging (shown once until it changes).

@@ -29,6 +29,9 @@ struct TFlutePanel {
     // Result grid: column 0 and row 0 are captions; column 1 rows 1..3 height, pitch, flutes
     // per length. Height and pitch cells out of the chosen flute's tolerance are marked red.
     GridTable SFGrid{2, 4, 1, 1};
+    // Says that the shown height includes the chosen flute's material thickness ("incl. material
+    // 0.100 mm"); empty when none was added.
+    QString MaterialNote;
 };
 
 }  // namespace qp

@@ -71,6 +71,13 @@ void MeasurementSession::setNoResult(const QString& why) {
 
 void MeasurementSession::ShowValuesInUnits() {
     ShowWBEValue();
+    writeRollGrid();
+    if (!view.status[2].isEmpty() && view.status[2] == view.statusLengthText) {
+        view.status[2] = unitFormat().StrUnitsMM(view.statusLengthPx);
+        view.statusLengthText = view.status[2];
+    }
+    emit gridsChanged();
+    emit viewChanged();
     emit displayUnitsChanged();
 }
 

@@ -66,6 +66,10 @@ struct MainViewState {
     int progress = 0;
     QColor progressColor;  // of the gauge; invalid: the style's own
     std::array<QString, kStatusPanels> status;
+    // The length panel 2 shows (calibrated pixels; the text it was shown as), so that a unit
+    // change re-expresses it. Another text in the panel ends it.
+    double statusLengthPx = 0;
+    QString statusLengthText;
     QString WBELabel;  // the washboard result as shown
     // Why the last analysis shows no result (the status bar says it); empty when it shows one.
     QString noResult;
@@ -252,6 +256,9 @@ class MeasurementSession : public QObject, public TMainSettings {
     void LoadStartFluteRef();
     // The display unit changed: reference fields, grid and picture in the new unit.
     void FluteUnitsChanged();
+    // The flute table in force was replaced (load, save, built-in tables): both flute lists are
+    // rebuilt from it, a chosen flute is kept by name or cleared with a status message.
+    void FluteTableChanged();
     // The height and pitch cells marked red when out of the chosen flute's tolerance.
     void markSFGrid();
 
@@ -286,6 +293,10 @@ class MeasurementSession : public QObject, public TMainSettings {
     void InitSetupGrid(bool all);
     // Roll modes (session_roll.cpp): the roll type list, the roll page and the roll picture.
     TRollModeState roll;
+    // The roll grid's captions and values in the unit in force, the height flagged when worn.
+    void writeRollGrid();
+    // The wear colour of each position of the roll series against the selected roll type.
+    std::vector<QColor> rollWearColours() const;
     void ShowRollResult(TRilloxMess& r, int redraw);
     void LoadRollTypes();
     // The roll type list changed (start, the roll type window closed): no type selected, the
@@ -487,6 +498,13 @@ class MeasurementSession : public QObject, public TMainSettings {
     std::unique_ptr<TFrmVerify> frmVerify_;
     std::unique_ptr<TFrmVerifyScale> frmVerifyScale_;
     double unitsBeforeCalibration_ = 25.4;
+    struct SetupBeforeCalibration {
+        std::int32_t material = -1, sampleColour = 0, filter = 5, brightness = 5;
+        TCREASETYPE mode = CR_WASHBOARD;
+        int savedCount = 0;
+        double pixelPerInch = 0;
+    };
+    SetupBeforeCalibration beforeCalibration_;
 };
 
 // Shows the hourglass while an analysis runs; restores on every path.

@@ -82,6 +82,14 @@ TFrmVerifyScale& MeasurementSession::FrmVerifyScale() {
 }
 
 void MeasurementSession::beginCalibrationWindow(std::int32_t which) {
+    // What the operator had set up, for a window that is left without saving a calibration.
+    beforeCalibration_ = {Material,
+                          SampleColour,
+                          FilterTB,
+                          BRScrollbar,
+                          creasetype,
+                          calStore.savedCount,
+                          ImgCalibration.PixelPerInch};
     StatOff();
     camera_->Refresh(ImgCalibration.Shutter, ImgCalibration.Gain, ImgCalibration.Mirror,
                      ImgCalibration.Flip);
@@ -113,6 +121,25 @@ void MeasurementSession::endCalibrationWindow() {
     }
     if (was == 2) FrmVerify().FormClose();
     Units = unitsBeforeCalibration_;
+    const SetupBeforeCalibration& b = beforeCalibration_;
+    // Values measured before a new image scale keep their millimetres.
+    if (b.pixelPerInch > 0 && ImgCalibration.PixelPerInch > 0) {
+        stats.Rescale(ImgCalibration.PixelPerInch / b.pixelPerInch);
+        StatisticsUnitsChanged();
+    }
+    if (calStore.savedCount == b.savedCount) {
+        // Nothing was saved: material, colour, filter and mode are the operator's again, and
+        // the configuration file is not touched.
+        Material = b.material;
+        SampleColour = b.sampleColour;
+        FilterTB = b.filter;
+        BRScrollbar = b.brightness;
+        BRScrollbarChange();
+        selectMode(b.mode);
+        FilterTB = b.filter;
+        emit viewChanged();
+        return;
+    }
     SelectMaterial(kMaterialBrownCorrugated);
     BRScrollbarChange();
     WashboardbtnClick();

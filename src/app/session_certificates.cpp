@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 #include "app/brands.h"
 #include "app/report_target.h"
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/numeric.h"
 #include "reports/calibration_report.h"
 #include "reports/report_names.h"
 
@@ -89,6 +91,35 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         c.ZNFaktorRes = f.ZNFaktorRes;
         c.ZN2FaktorRes = f.ZN2FaktorRes;
         c.ZNOffsetRes = f.ZNOffsetRes;
+        auto tol = [](double t) { return QString::number(t, 'f', 3); };
+        c.brightnessTol = QString::number(kBrightnessTol);
+        // The tilt is checked; the offset over the 1280 columns is the same tolerance.
+        c.orientationTol =
+            QStringLiteral("0\u00b0 \u00b1%1\u00b0 / 0 \u00b1%2")
+                .arg(QString::number(kTiltTol),
+                     QString::number(std::tan(kTiltTol * M_PI / 180) * 1280, 'f', 2));
+        c.heightTol = tol(kCalBeadHeightTol);
+        c.widthTol = tol(kCalBeadWidthTol);
+        for (size_t k = 0; k < 3; ++k)
+            c.depthTol[k] = tol(kCalDepthTol[k]);
+        const std::pair<TShapeState, const char*> shapes[] = {
+            {f.BRTolShape, "brightness and orientation"},
+            {f.DimShape, "bead"},
+            {f.DepthShape, "depths"}};
+        for (const auto& [state, what] : shapes)
+            if (state != TShapeState::Green) c.outOfTolerance << QLatin1String(what);
+        // A check row accepted out of tolerance does not pass.
+        auto rows = [&](const TCheckGrid& g, const char* what) {
+            for (int r = 1; r < g.rowCount(); ++r) {
+                const QString measured = g.cell(1, r).trimmed();
+                if (measured.isEmpty()) continue;
+                if (!CheckAccepted(GetVal(measured), GetVal(g.cell(0, r)), kCalibCheckTol))
+                    c.outOfTolerance << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(r);
+            }
+        };
+        rows(calStore.VeryGridNeg, "depth check");
+        rows(calStore.WBEGRID, "WBE check");
+        c.pass = c.outOfTolerance.isEmpty();
         c.pictures = {samples.ImgBrightness, samples.ImgBead, samples.ImgCrease1,
                       samples.ImgCrease2, samples.ImgCrease3};
         c.fileName = shownPath;
@@ -103,6 +134,24 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         c.BDepth = v.BDepth;
         c.CALDEdit = v.CALDEdit;
         c.crease1 = samples.ImgCrease1;
+        // A value the window shows was measured ("..." until then); its verdict is the
+        // window's, from the same shown texts.
+        auto measured = [](const QString& t) {
+            return !t.trimmed().isEmpty() && t.trimmed() != QLatin1String("...");
+        };
+        auto within = [](const QString& value, const QString& nominal, double tol) {
+            return CheckAccepted(GetVal(value), GetVal(nominal), tol);
+        };
+        if (measured(v.BDepth)) c.depthIn = within(v.BDepth, v.CALDEdit, TFrmVerify::kDepthTol);
+        if (measured(v.BHeight) || measured(v.BWidth)) {
+            auto tol = [](double t) { return QString::number(t, 'f', 3); };
+            c.bead = {
+                {v.HLabel, v.BHeight, v.CalHEdit, tol(TFrmVerify::kHeightTol),
+                 within(v.BHeight, v.CalHEdit, TFrmVerify::kHeightTol)},
+                {v.WLabel, v.BWidth, v.CALWEdit, tol(TFrmVerify::kWidthTol),
+                 within(v.BWidth, v.CALWEdit, TFrmVerify::kWidthTol)},
+            };
+        }
         doc = LayoutVerification(c, reports.JPFontName);
     } else {
         const TFrmVerifyScale& v = FrmVerifyScale();

@@ -35,9 +35,12 @@ void MeasurementSession::AnalyzeCrease(LongLineArray& line, std::int32_t length,
     CapActCR = ActCR;
     OldCrease = *ActCR;
     ClearRilloxMess(*ActCR);
-    if (length > 0 && CalcCrease(line, length, m, c, ImgCalibration, *ActCR)) {
+    crease.reason.clear();
+    if (CalcCrease(line, length, m, c, ImgCalibration, *ActCR, &crease.reason)) {
         DrawCreaseOverlay(dbmp, *ActCR, length, m, c, ImgRotate, sina, cosa);
         RescaleCrease(*ActCR, line, length);
+    } else {
+        setStatus(2, crease.reason);
     }
     showAnalysisImage();
     ShowCorrugatedCreasingResult();
@@ -66,11 +69,9 @@ void MeasurementSession::ShowCreaseResult() {
     if (r.cleared) return;  // nothing found: the cells stay empty
     const TUnitFormat f = unitFormat();
     GridTable& g = crease.SetupGrid;
-    g.setText(1, 1, f.StrUnits(v.height));
-    g.setText(1, 2, f.StrUnits1(v.beadwidth));
-    g.setText(1, 3, f.StrUnits1(v.beadwidth2));
-    g.setText(1, 4, f.StrUnits(v.symmetry));
-    g.setText(1, 5, f.StrCavity(v.Cavity));
+    const auto texts = CreaseValueTexts(f, v);
+    for (int row = 1; row <= kCreaseRows; ++row)
+        g.setText(1, row, texts[size_t(row - 1)]);
     emit gridsChanged();
 }
 

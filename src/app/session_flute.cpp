@@ -77,22 +77,34 @@ void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
         // No flute found: no value is shown and none is kept.
         GRillox.height = 0;
         GRillox.beadwidth = 0;
+        flute.MaterialNote.clear();
         setStatus(2, LanguageText(txt::NoFluteFound));
         markSFGrid();
         return;
     }
     setStatus(2, QString());
-    GRillox.height = double(GetDepth(ImgCalibration, true, rec.h));
+    const double camera = double(GetDepth(ImgCalibration, true, rec.h));
     // The material thickness shown for the chosen flute is part of the height; the camera sees
     // only the medium's surface. The window keeps it in the file when it changed; a command
     // that measures writes nothing but its outputs.
-    if (!headless && !cf_inifile.isEmpty()) {
-        const IniFile ini(cf_inifile);
-        if (ini.readText(keys::MATTH.section, keys::MATTH.key, QString(), 4096) != flute.MTHEdit)
-            ini.writeText(keys::MATTH.section, keys::MATTH.key, flute.MTHEdit);
-    }
-    if (!flute.MTHEdit.trimmed().isEmpty()) GRillox.height += f.UnitsVal(GetVal(flute.MTHEdit));
-    g.setText(1, 1, f.StrUnits(GRillox.height));
+    auto withMaterial = [&] {
+        GRillox.height = camera;
+        flute.MaterialNote.clear();
+        if (!headless && !cf_inifile.isEmpty()) {
+            const IniFile ini(cf_inifile);
+            if (ini.readText(keys::MATTH.section, keys::MATTH.key, QString(), 4096) !=
+                flute.MTHEdit)
+                ini.writeText(keys::MATTH.section, keys::MATTH.key, flute.MTHEdit);
+        }
+        if (!flute.MTHEdit.trimmed().isEmpty()) {
+            GRillox.height += f.UnitsVal(GetVal(flute.MTHEdit));
+            if (GetVal(flute.MTHEdit) != 0)
+                flute.MaterialNote = QStringLiteral("incl. material %1 %2")
+                                         .arg(flute.MTHEdit.trimmed(), f.unitName());
+        }
+        g.setText(1, 1, f.StrUnits(GRillox.height));
+    };
+    withMaterial();
 
     if (rec.rpos != rec.lpos) {
         GRillox.beadwidth = GetWidth(ImgCalibration, ValleyDistance(rec));
@@ -109,6 +121,9 @@ void MeasurementSession::ShowFluteResult(TRilloxMess& rec, bool redraw) {
         if (i < flute.FluteNamesBx.size()) {
             flute.FluteNamesIndex = i;
             FluteNamesBxChange(i);
+            // The flute chosen now is the one this measurement is shown, judged and stored
+            // with: a series must not mix heights with and without its material.
+            withMaterial();
         }
     }
     markSFGrid();
@@ -164,9 +179,15 @@ void MeasurementSession::WBEFlutelistChange(int index) {
         const TFLUTE& fl = fluteRef.CFLUTES.Ref[size_t(index)];
         flute.WBEFlutelistIndex = index;
         flute.WBEFlutelistText = fl.name;
-        flute.WBERefEdit = QString::number(fl.values[F_WBE], 'f', 3);
-        flute.WBETolEdit = QString::number(fl.values[F_WBE_TOL], 'f', 3);
+        // In the unit of the list it is compared with; a table's 0 gives no reference.
+        const TUnitFormat f = unitFormat();
+        flute.WBERefEdit = refText(f, fl.values[F_WBE]);
+        flute.WBETolEdit =
+            flute.WBERefEdit.isEmpty() ? QString() : refText(f, fl.values[F_WBE_TOL]);
     }
+    stats.WBERefText = flute.WBERefEdit;
+    stats.WBETolText = flute.WBETolEdit;
+    stats.MarkWBEList();
     emit gridsChanged();
 }
 
@@ -194,6 +215,43 @@ void MeasurementSession::InitWBERefList() {
     WBEFlutelistChange(-1);
 }
 
+void MeasurementSession::FluteTableChanged() {
+    const QStringList names = FluteNames(fluteRef.CFLUTES);
+    const bool sfChosen = flute.FluteNamesIndex >= 0 && !flute.FluteNamesText.isEmpty();
+    const bool wbeChosen = flute.WBEFlutelistIndex >= 0 && !flute.WBEFlutelistText.isEmpty();
+    const QString sfName = sfChosen ? flute.FluteNamesText : QString();
+    const QString wbeName = wbeChosen ? flute.WBEFlutelistText : QString();
+    // GFluteRef is the choice made last; that list is settled last so it keeps it.
+    const bool wbeLast = wbeChosen && flute.WBEFlutelistIndex == GFluteRef &&
+                         !(sfChosen && flute.FluteNamesIndex == GFluteRef);
+    flute.FluteNamesBx = names;
+    flute.FluteNamesBx.append(QStringLiteral("none"));
+    flute.WBEFlutelist = names;
+    QStringList lost;
+    auto settleFlutePage = [&] {
+        const int i = sfChosen ? int(names.indexOf(sfName)) : -1;
+        if (sfChosen && i < 0) lost << sfName;
+        flute.FluteNamesIndex = i;
+        FluteNamesBxChange(i);
+    };
+    auto settleWashboardPage = [&] {
+        const int i = wbeChosen ? int(names.indexOf(wbeName)) : -1;
+        if (wbeChosen && i < 0 && !lost.contains(wbeName)) lost << wbeName;
+        WBEFlutelistChange(i);
+    };
+    if (wbeLast) {
+        settleFlutePage();
+        settleWashboardPage();
+    } else {
+        settleWashboardPage();
+        settleFlutePage();
+    }
+    if (!lost.isEmpty())
+        setStatus(2, QStringLiteral("Flute %1 is not in the new flute table: no flute chosen")
+                         .arg(lost.join(QStringLiteral(", "))));
+    emit gridsChanged();
+}
+
 void MeasurementSession::ReferencebtnClick() {
     fluteRef.setFormat(unitFormat());
     InitSFRefGrid();
@@ -215,6 +273,7 @@ void MeasurementSession::LoadStartFluteRef() {
 void MeasurementSession::FluteUnitsChanged() {
     fluteRef.setFormat(unitFormat());
     if (GFluteRef >= 0 && flute.FluteNamesIndex == GFluteRef) FluteNamesBxChange(GFluteRef);
+    if (GFluteRef >= 0 && flute.WBEFlutelistIndex == GFluteRef) WBEFlutelistChange(GFluteRef);
     InitSFGrid(false);
     if (creasetype == CR_FLUTE && !CapActCR->cleared) ShowFluteResult(*CapActCR, true);
     RedrawResImg();

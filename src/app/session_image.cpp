@@ -102,6 +102,8 @@ void MeasurementSession::DrawMark(TPoint p) {
     if (fromY >= 0) {
         const double h = GetHeight(ImgCalibration, std::abs(fromY - p.Y) + 0.5);
         view.status[2] = unitFormat().StrUnitsMM(h);
+        view.statusLengthPx = h;
+        view.statusLengthText = view.status[2];
     }
 }
 

@@ -111,6 +111,7 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
             fl.pictures = pictures();
             fl.grid = flute.SFGrid;
             fl.stat = stats.SFStat;
+            fl.materialNote = flute.MaterialNote;
             // Only a flute of the table in force has a block; FLUTEREF read as a number may
             // name none.
             if (GFluteRef >= 0 && GFluteRef < FluteCount(fluteRef.CFLUTES)) {
@@ -157,8 +158,7 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
             }
             for (int i = 0; i < stats.StatDataCount && i < int(stats.StatData.size()); ++i) {
                 const TCreaseStat& d = stats.StatData[size_t(i)];
-                c.records.push_back({{f.StrUnits(d.h), f.StrUnits1(d.w), f.StrUnits1(d.w2),
-                                      f.StrUnits(d.s), f.StrUnits2(d.c)}});
+                c.records.push_back({CreaseValueTexts(f, {d.h, d.w, d.w2, d.s, d.c})});
             }
             break;
         }
@@ -179,13 +179,14 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
                     {LanguageText(QStringLiteral("ROLLREF"), 9), QString::number(t->FR, 'f', 3)},
                 }};
                 type.picture = DrawRoll(LoadRollPicture(HomeDir), t->W, rollPositions(*t),
-                                        stats.RollStatCount);
+                                        stats.RollStatCount, rollWearColours());
                 rr.type = type;
             }
             for (int i = 0; i < stats.RollStatCount && i < int(stats.RollStatData.size()); ++i) {
                 rr.heights << f.StrUnits(stats.RollStatData[size_t(i)].height);
                 rr.pitches << f.StrUnits(stats.RollStatData[size_t(i)].pitch);
             }
+            rr.heightFlags = rollWearColours();
             break;
         }
     }

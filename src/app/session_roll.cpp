@@ -13,6 +13,7 @@
 #include "modes/roll.h"
 #include "results/result_labels.h"
 #include "results/roll_picture.h"
+#include "results/roll_wear.h"
 
 namespace qp {
 
@@ -22,6 +23,7 @@ void MeasurementSession::InitRollGrid(bool all) {
     GridTable& g = roll.RollGrid;
     FluteGridCaptions(g, Units);
     g.clearColumn(1, 1);
+    roll.shownHeightPx = roll.shownPitchPx = 0;
     initRollStatistics(all);
     emit gridsChanged();
     RedrawResImg();
@@ -56,6 +58,9 @@ void MeasurementSession::RollListSelect(int index) {
     // A new roll series for the chosen type.
     StatOff();
     restartRollSeries();
+    // The shown height is judged against the chosen type's limits.
+    writeRollGrid();
+    emit gridsChanged();
     emit viewChanged();
 }
 
@@ -111,23 +116,46 @@ void MeasurementSession::ShowRollResult(TRilloxMess& r, int redraw) {
         return;
     }
     GRillox.height = double(GetDepth(ImgCalibration, true, r.h));
-    g.setText(1, 1, fmt.StrUnits(GRillox.height));
+    roll.shownHeightPx = GRillox.height;
     if (r.w > 0) {
         GRillox.beadwidth = GetWidth(ImgCalibration, r.w);
-        g.setText(1, 2, fmt.StrUnits(GRillox.beadwidth));
+        roll.shownPitchPx = GRillox.beadwidth;
         const double mmPitch = ImgCalibration.PixelPerInch != 0
                                    ? GRillox.beadwidth * 25.4 / ImgCalibration.PixelPerInch
                                    : 0;
-        const double n = mmPitch != 0 ? 1000 / mmPitch : 0;
-        g.setText(1, 3, fmt.StrPerMeter(n));
-        GRillox.beadwidth2 = n;
+        GRillox.beadwidth2 = mmPitch != 0 ? 1000 / mmPitch : 0;
     } else {
         // No pitch: the previous one must not reach the series or a report.
         GRillox.beadwidth = 0;
         GRillox.beadwidth2 = 0;
     }
+    writeRollGrid();
     (void)redraw;
     emit gridsChanged();
+}
+
+void MeasurementSession::writeRollGrid() {
+    GridTable& g = roll.RollGrid;
+    const TUnitFormat fmt = unitFormat();
+    FluteGridCaptions(g, Units);
+    g.clearColumn(1, 1);
+    if (roll.shownHeightPx > 0) {
+        g.setText(1, 1, fmt.StrUnits(roll.shownHeightPx));
+        const TRoll* t = roll.types.selected();
+        g.setMark(1, 1,
+                  t ? RollWearColour(RollWearOfPixels(*t, roll.shownHeightPx, fmt)) : QColor());
+    }
+    if (roll.shownPitchPx > 0) {
+        g.setText(1, 2, fmt.StrUnits(roll.shownPitchPx));
+        const double mm = fmt.Valmm(roll.shownPitchPx);
+        g.setText(1, 3, fmt.StrPerMeter(mm != 0 ? 1000 / mm : 0));
+    }
+}
+
+std::vector<QColor> MeasurementSession::rollWearColours() const {
+    const TRoll* t = roll.types.selected();
+    if (!t) return {};
+    return RollSeriesWearColours(*t, stats.RollStatData, stats.RollStatCount, unitFormat());
 }
 
 void MeasurementSession::ShowRoll() {

@@ -16,6 +16,9 @@ struct TRollModeState {
     TRollTypes types;
     // RollGrid: column 0 the captions, column 1 the current measurement (rows 1..3).
     GridTable RollGrid{2, 4, 1, 1};
+    // The values the grid shows, in calibrated pixels (0: none), so that a unit change
+    // re-expresses them rather than their texts.
+    double shownHeightPx = 0, shownPitchPx = 0;
     // The last analysis: whether a roll profile was found, else why not.
     bool found = false;
     QString reason;

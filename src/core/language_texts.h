@@ -288,6 +288,10 @@ inline constexpr LangText StandardsLocked{sec::QPMESSAGES, 58};        // %1 the
 inline constexpr LangText StandardsNotADatabase{sec::QPMESSAGES, 59};  // %1 what is wrong
 // %1 field, %2 typed text, %3 lowest, %4 highest, %5 unit
 inline constexpr LangText StandardValueRefused{sec::QPMESSAGES, 60};
+inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 61};
+inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 62};
+inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 63};
+inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 64};
 
 }  // namespace txt
 

@@ -181,7 +181,7 @@ QList<SettingKey> allSettingKeys() {
         NewWBE,      FileJob,       OutputFilename, WBEFILTER,  ROLLALG,      EMBWIN,    MATERIAL,
         BRAND,       PRODUCTNAME,   SERIAL,         DEBUGOFF,   SLOPEENABLED, FLUTEREF,  CHECKWIDTH,
         CHECKWIDTH2, CHECKSYMMETRY, CHECKCAVITY,    MATTH,      ISEICH,       REPORTSDIR};
-    t << CAMERA;
+    t << CAMERA << HISTORYDB << HISTORYIMAGES << HISTORYIMAGEDAYS;
     for (int i = 1; i <= 5; ++i)
         t << OFFSETX.at(i);
     for (int i = 1; i <= 5; ++i)

@@ -176,6 +176,13 @@ inline const SettingKey CHECKWIDTH2 = flagKey(sections::QUALIPROF, "CHECKWIDTH2"
 inline const SettingKey CHECKSYMMETRY = flagKey(sections::QUALIPROF, "CHECKSYMMETRY", 0);
 inline const SettingKey CHECKCAVITY = flagKey(sections::QUALIPROF, "CHECKCAVITY", 0);
 inline const SettingKey MATTH = textKey(sections::QUALIPROF, "MATTH", "", 0);  // written only
+// The measurement history: a plant's PostgreSQL database as a connection URI (no password: libpq's
+// password file or environment gives it); empty: the history stays on this instrument.
+inline const SettingKey HISTORYDB = textKey(sections::QUALIPROF, "HISTORYDB", "", 1024);
+// Whether the history keeps each record's sample image, and for how many days (0: always).
+inline const SettingKey HISTORYIMAGES = flagKey(sections::QUALIPROF, "HISTORYIMAGES", 1);
+inline const SettingKey HISTORYIMAGEDAYS =
+    intKey(sections::QUALIPROF, "HISTORYIMAGEDAYS", 0, 0, 36500);
 // In the calibration setup file: the service switch of the calibration menu.
 inline const SettingKey ISEICH = intKey(sections::QUALIPROF, "ISEICH", 0, 0, 9999, 0);
 // The codes "ISEICH" and "DEBUGOFF" must equal, in the home folder's configuration file. Read

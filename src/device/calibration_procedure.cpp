@@ -10,6 +10,7 @@
 #include "core/config_files.h"
 #include "core/image_ops.h"
 #include "core/inifile.h"
+#include "core/limits.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -221,8 +222,13 @@ void TCalibFrm::findMaxPos(const QImage& frame) {
     DepthShape = TShapeState::White;
 }
 
+bool CheckAccepted(double measuredMm, double refMm, double tolMm) {
+    return WithinTolerance(measuredMm, refMm, tolMm, kCheckDecimals);
+}
+
 bool TCalibFrm::BRInTolerance(double tilt, std::int32_t brightness, std::int32_t CALB) {
-    return std::fabs(tilt) < 1 && std::abs(brightness - CALB) < 15;
+    return WithinTolerance(tilt, 0, kTiltTol, 2) &&
+           WithinTolerance(brightness, CALB, kBrightnessTol, 0);
 }
 
 void TCalibFrm::FindMaxPos1(const QImage& frame) {
@@ -319,7 +325,8 @@ void TCalibFrm::CalcPPI(double dy, double dx) {
     SetCalEllipse();
     DrawCalEllipse(CALImg);
 
-    if (std::fabs(h0 - cal_.SampleRep.h) < 0.008 && std::fabs(w0 - cal_.SampleRep.w) < 0.01) {
+    if (CheckAccepted(cal_.SampleRep.h, h0, kCalBeadHeightTol) &&
+        CheckAccepted(cal_.SampleRep.w, w0, kCalBeadWidthTol)) {
         DimShape = TShapeState::Green;
         sound("tada");
     } else {
@@ -394,8 +401,8 @@ void TCalibFrm::CalcDepth() {
     cal_.SampleRep.d2 = m[1];
     cal_.SampleRep.d3 = m[2];
     showFactors();
-    if (std::fabs(m[0] - d[0]) < 0.005 && std::fabs(m[1] - d[1]) < 0.01 &&
-        std::fabs(m[2] - d[2]) < 0.01) {
+    if (CheckAccepted(m[0], d[0], kCalDepthTol[0]) && CheckAccepted(m[1], d[1], kCalDepthTol[1]) &&
+        CheckAccepted(m[2], d[2], kCalDepthTol[2])) {
         DepthShape = TShapeState::Green;
         sound("tada");
     } else {
@@ -476,7 +483,7 @@ void TCalibFrm::AddGraph(double dy, double dx) {
     const double v = mm(depth);
     const QString text = fmtFixed(v, 3);
     const double ref = store_.VerRef[size_t(k)];
-    bool accepted = std::fabs(v - ref) < 0.015;
+    bool accepted = CheckAccepted(v, ref, kCalibCheckTol);
     checkRow = k + 1;
     checkRef = ref;
     checkValue = v;
@@ -505,7 +512,7 @@ void TCalibFrm::AddWBE(double wbe, const QImage& capture) {
     // The header row is no check row.
     g.selectedRow = std::clamp(g.selectedRow, 1, 3);
     const double ref = store_.WBERef[size_t(g.selectedRow - 1)];
-    bool accepted = std::fabs(v - ref) < 0.015;
+    bool accepted = CheckAccepted(v, ref, kCalibCheckTol);
     checkRow = g.selectedRow;
     checkRef = ref;
     checkValue = v;

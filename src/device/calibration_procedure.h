@@ -63,6 +63,22 @@ struct CalibHost {
 // Texts of numbers as the windows show them (point, fixed decimals, blank-padded).
 QString fmtFixed(long double v, int decimals, int width = 0);
 
+// The decimals the calibration and verification windows show a length in mm with.
+constexpr int kCheckDecimals = 3;
+// The tolerance (mm) of the calibration window's depth and WBE checks.
+constexpr double kCalibCheckTol = 0.015;
+// The tolerances (mm) the calibration's bead (height, width) and its three depths must meet.
+constexpr double kCalBeadHeightTol = 0.008;
+constexpr double kCalBeadWidthTol = 0.01;
+constexpr std::array<double, 3> kCalDepthTol{0.005, 0.01, 0.01};
+// A measured length (mm) against its reference +/- tol as the windows show it: on the limit is
+// accepted.
+bool CheckAccepted(double measuredMm, double refMm, double tolMm);
+// The tolerances the brightness step applies: tilt (degrees, shown with 2 decimals) and
+// brightness (grey levels from CALB).
+constexpr double kTiltTol = 1.0;
+constexpr int kBrightnessTol = 15;
+
 class TCalibFrm : public QObject {
     Q_OBJECT
   public:
@@ -146,7 +162,8 @@ class TCalibFrm : public QObject {
     // Report: the gate, the report and the save.
     void CreatePDFbtnClick();
 
-    // The brightness step's judgement: tilt under 1 degree and brightness within 15 of CALB.
+    // The brightness step's judgement: tilt within kTiltTol and brightness within kBrightnessTol
+    // of CALB, as shown.
     static bool BRInTolerance(double tilt, std::int32_t brightness, std::int32_t CALB);
     // Raw rows of a depth in mm (the bead step's height scale).
     double depthRows(double mm) const;

@@ -173,6 +173,12 @@ void CalibrationStore::LoadCal(const QString& file) {
 
     LoadLUT(file);
     LoadLUTWBE(file);
+    // The height table the verification scale stored is in force from the start, as its window
+    // says; a file without one leaves heights uncorrected.
+    for (int i = 0; i <= 7; ++i) {
+        c.LUTX[size_t(i)] = double(realFromText(readText(ini, LUTX.at(i))));
+        c.LUTY[size_t(i)] = double(realFromText(readText(ini, LUTY.at(i))));
+    }
 
     SNEdit = readText(ini, SERIAL);
     GetSerial();
@@ -335,7 +341,12 @@ void CalibrationStore::ReadCalRefFromConfig() {
 
 void CalibrationStore::ReadCalRefFromSetupFile() {
     using namespace keys;
+    // The configuration's values first, so that a key the calibration does not measure (CALA)
+    // is saved back as it stands, never as an unset 0; the setup file's values override.
+    ReadCalRefFromConfig();
     const IniFile ini(setupIniPath(home_));
+    if (!ini.readText(CALA.section, CALA.key, QString(), 30).trimmed().isEmpty())
+        CalRef.CALA = readInt(ini, CALA);
     CalRef.CALH = readInt(ini, CALHSetupFile) / 1000.0;
     CalRef.CALW = readInt(ini, CALW) / 1000.0;
     CalRef.CALD1 = readInt(ini, CALD1) / 1000.0;
@@ -413,6 +424,7 @@ void CalibrationStore::SavebtnClick() {
     c.Mirror = MirrorCheck;
     c.Flip = FlipCheck;
     if (!SaveCal(cf_inifile_)) return;
+    ++savedCount;
 
     const QString serial = GetSerial();
     const QString device = deviceFileFor(serial, true);

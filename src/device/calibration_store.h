@@ -107,6 +107,9 @@ class CalibrationStore {
     bool SaveWBELUTbtnEnabled = true;
 
     CalibrationHooks hooks;
+    // Calibrations saved into the configuration file in this run (a window that ends without
+    // one was cancelled).
+    int savedCount = 0;
     // Reason of the last failed write (also shown through hooks.message).
     QString lastError;
 

@@ -106,7 +106,7 @@ void TFrmVerify::GrooveCapture(double dy, const QImage& analysis) {
     BDepth = fmtFixed(depth, 3);
     double target = 0;
     GetValue(CALDEdit, target);
-    if (std::fabs(depth - target) < kDepthTol) {
+    if (CheckAccepted(depth, target, kDepthTol)) {
         DepthShape = TShapeState::Green;
         sound("OK");
     } else {
@@ -130,7 +130,7 @@ void TFrmVerify::SetValues(double dy, double dx, const QImage& analysis) {
     double th = 0, tw = 0;
     GetValue(CalHEdit, th);
     GetValue(CALWEdit, tw);
-    if (std::fabs(height - th) < kHeightTol && std::fabs(width - tw) < kWidthTol) {
+    if (CheckAccepted(height, th, kHeightTol) && CheckAccepted(width, tw, kWidthTol)) {
         DimShape = TShapeState::Green;
         sound("OK");
     } else {
@@ -274,7 +274,7 @@ void TFrmVerifyScale::SetValues(double dy) {
     const double d = double(roundEven(static_cast<long double>(v) * 1000) -
                             roundEven(static_cast<long double>(ref) * 1000)) /
                      1000;
-    bool accepted = std::fabs(v - ref) < kStepTol;
+    bool accepted = CheckAccepted(v, ref, kStepTol);
     if (accepted) {
         sound("OK");
     } else {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/image_ops.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -54,6 +56,28 @@ bool onBead(const Profile& p, Off off, std::int64_t x, int dir, long double deep
     if (here > deep) return true;
     const std::int64_t ahead = x + dir * kFallSpan;
     return !p.has(ahead) || here - off(ahead) >= kResolution;
+}
+
+// Where a walk down a flank ends. The plain walk goes on while the column lies beyond the line
+// (the measurement every stored crease and the standards' tolerances were read with), so it
+// decides wherever it ends at the bead's foot; it is overruled only where it runs on past the foot
+// along board that lies a sliver beyond the line and no longer descends (a stitched frame, a
+// line fitted a fraction of a row under the board), which took it hundreds of columns off.
+constexpr int kRunaway = 50;
+
+template <class Off>
+std::int64_t walkToFoot(const Profile& p, Off off, std::int64_t from, int dir, long double deep,
+                        TCreaseWalk* record) {
+    auto inner = [&](std::int64_t x) { return dir < 0 ? x > 100 : x < p.length - 100; };
+    std::int64_t literal = from;
+    while (p.has(literal) && off(literal) > 0 && inner(literal))
+        literal += dir;
+    std::int64_t foot = from;
+    while (onBead(p, off, foot, dir, deep) && inner(foot))
+        foot += dir;
+    const bool ranAway = (literal - foot) * dir > kRunaway;
+    if (record) *record = {literal, foot, ranAway};
+    return ranAway ? foot : literal;
 }
 
 }  // namespace
@@ -159,13 +183,19 @@ void DrawScanView(QImage& view, const LongLineArray& aLine, std::int32_t length,
 }
 
 bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, long double c,
-                const TImgCalibration& cal, TRilloxMess& aCrease) {
+                const TImgCalibration& cal, TRilloxMess& aCrease, QString* reason,
+                TCreaseWalks* walks) {
     ClearRilloxMess(aCrease);
+    auto nothing = [&](const LangText& why) {
+        if (reason) *reason = LanguageText(why);
+        ClearRilloxMess(aCrease);
+        return false;
+    };
     length = std::clamp(length, 0, kMaxScanLength);
-    if (length <= 0) return false;
+    if (length <= 0) return nothing(txt::CreaseNoProfile);
     const Profile p{aLine, length};
     if (std::none_of(aLine.begin(), aLine.begin() + length, [](std::int32_t v) { return v > 0; }))
-        return false;
+        return nothing(txt::CreaseNoProfile);
     auto base = [&](long double x) { return m * x + c; };
     auto beyond = [&](std::int64_t x) { return p.has(x) && p.at(x) > base(x); };
 
@@ -178,8 +208,21 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
         if (first || d > best) best = d, maxpos = x, first = false;
     }
 
+    // The deepest point is searched in the middle half only. A crease lying outside it (deeper
+    // beyond the half than anything in it), or whose deepest part lies at the half's edge, is
+    // not measured from whatever the half holds: its flank would read as a shallow bead.
+    {
+        long long outside = 0;
+        for (std::int32_t x = 101; x < length - 100; ++x)
+            if (x < length / 4 || x > (3 * length) / 4)
+                outside = std::max(outside, roundEven(p.at(x) - base(x)));
+        const bool atEdge = maxpos == length / 4 || maxpos == (3 * length) / 4;
+        if (outside > best + 10 || (atEdge && best > kResolution && outside >= best - kResolution))
+            return nothing(txt::CreaseOffCentre);
+    }
+
     // 2. The bead: a seed beyond the base line near the deepest point, widened both ways down
-    // to its feet (see onBead: the board beside the bead never carries a walk along it).
+    // to its feet (see walkToFoot: the board beside the bead never carries a walk along it).
     std::int64_t seed = maxpos, lastInScan = maxpos;
     bool found = beyond(seed);
     for (int k = 1; k <= 499 && !found; ++k) {
@@ -192,15 +235,12 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
     auto offBase = [&](std::int64_t x) { return p.at(x) - base(x); };
     std::int64_t left = seed, right = seed;
     if (found) {
-        while (onBead(p, offBase, left, -1, halfDepth) && left > 100)
-            --left;
-        while (onBead(p, offBase, right, 1, halfDepth) && right < length - 100)
-            ++right;
-        // A bead still going on where the walk had to stop runs into the scan's ends: its flanks
-        // and width cannot be measured.
-        if (onBead(p, offBase, left, -1, halfDepth) || onBead(p, offBase, right, 1, halfDepth) ||
-            !p.has(left) || !p.has(right))
-            return false;
+        left = walkToFoot(p, offBase, seed, -1, halfDepth, walks ? &walks->step2Left : nullptr);
+        right = walkToFoot(p, offBase, seed, 1, halfDepth, walks ? &walks->step2Right : nullptr);
+        // A bead still going on where the walk had to stop runs into the scan's margins: its
+        // flanks and width cannot be measured.
+        if (left <= 100 || right >= length - 100 || !p.has(left) || !p.has(right))
+            return nothing(txt::CreaseAtScanEnd);
     }
 
     // 3. Flank lines through the board on either side (the base line for 10 points or fewer).
@@ -217,11 +257,11 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
     // On to the feet against the board beside each one.
     auto offLeft = [&](std::int64_t x) { return p.at(x) - (lm * x + lc); };
     auto offRight = [&](std::int64_t x) { return p.at(x) - (rm * x + rc); };
-    std::int64_t lpos = left, rpos = right;
-    while (onBead(p, offLeft, lpos, -1, halfDepth) && lpos > 100)
-        --lpos;
-    while (onBead(p, offRight, rpos, 1, halfDepth) && rpos < length - 100)
-        ++rpos;
+    std::int64_t lpos =
+        walkToFoot(p, offLeft, left, -1, halfDepth, walks ? &walks->step3Left : nullptr);
+    std::int64_t rpos =
+        walkToFoot(p, offRight, right, 1, halfDepth, walks ? &walks->step3Right : nullptr);
+    if (found && (lpos <= 100 || rpos >= length - 100)) return nothing(txt::CreaseAtScanEnd);
 
     // 4. Mean depth between the bead ends.
     long double sumIn = 0, sumOut = 0;
@@ -236,9 +276,10 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
     const long double h0 = (nIn ? sumIn / nIn : 0) - (nOut ? sumOut / nOut : 0);
 
     // 5. Bead ends refined: centres of the squared deviation around each end, measured from the
-    // board beside that end (its flank line, which is the base line where the board lies on it).
-    // Measured from the base line, a board lying a fraction of a row off it weighs in beside the
-    // foot and pulls the end out onto the board.
+    // base line. The bead pulls the base line a little under the board on both sides alike; the
+    // stored creases were read so. Where the boards either side do not lie on one line (a
+    // stitched frame a fraction of a row off), the board beside one end weighs in beside the foot
+    // and pulls that end out onto it: there each end is measured from its own side's flank line.
     auto refine = [&](std::int64_t pos, auto off) {
         long double s1 = 0, s0 = 0;
         for (std::int64_t x = pos - 50; x <= pos + 50; ++x) {
@@ -249,8 +290,11 @@ bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, 
         }
         return s0 > 0 ? roundEven(s1 / s0) : pos;
     };
-    lpos = refine(lpos, offLeft);
-    rpos = refine(rpos, offRight);
+    auto apart = [&](std::int64_t x) { return std::fabs((lm - rm) * x + lc - rc); };
+    const bool stepped = apart(lpos) > kResolution || apart(rpos) > kResolution;
+    lpos = stepped ? refine(lpos, offLeft) : refine(lpos, offBase);
+    rpos = stepped ? refine(rpos, offRight) : refine(rpos, offBase);
+    if (walks) walks->boardsApart = stepped;
 
     // 6. Bead width.
     aCrease.w =
@@ -343,6 +387,11 @@ TCreaseValues CreaseValues(const TRilloxMess& r, const TImgCalibration& cal) {
     return v;
 }
 
+std::array<QString, 5> CreaseValueTexts(const TUnitFormat& f, const TCreaseValues& v) {
+    return {f.StrUnits(v.height), f.StrUnits1(v.beadwidth), f.StrUnits1(v.beadwidth2),
+            f.StrUnits(v.symmetry), f.StrCavity(v.Cavity)};
+}
+
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2) {
     const double k = f.Units / kMmPerInch;
     const int decimals = f.unit() == DisplayUnit::inch ? 6 : f.unit() == DisplayUnit::mil ? 1 : 3;
@@ -355,8 +404,10 @@ double GetPermm2Units2(const TUnitFormat& f, const QString& text) {
 }
 
 TCreaseMm CreaseInMm(const TUnitFormat& f, const TCreaseValues& v) {
-    return {f.Valmm(v.height), f.Valmm(v.beadwidth), f.Valmm(v.beadwidth2), f.Valmm(v.symmetry),
-            f.CavityMm2(v.Cavity)};
+    const TUnitFormat mm = f.inMm();
+    const int d = mm.digitsOfStrUnits(), d1 = mm.digitsOfStrUnits1(), d2 = mm.digitsOfStrUnits2();
+    return {f.Valmm(v.height),   f.Valmm(v.beadwidth),  f.Valmm(v.beadwidth2),
+            f.Valmm(v.symmetry), f.CavityMm2(v.Cavity), {d, d, d1, d1, d, d2}};
 }
 
 void DrawCreaseOverlay(QImage& dbmp, const TRilloxMess& r, std::int32_t length, long double m,

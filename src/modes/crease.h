@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -49,12 +50,29 @@ using ScanViewSink = std::function<void(const QImage&)>;
 void SetScanViewSink(ScanViewSink sink);
 const ScanViewSink& scanViewSink();
 
+// How one walk down a flank ended: where the plain walk (on while the column lies beyond the
+// line) stopped, where the bead's foot is (the profile no longer comes nearer the line), and
+// whether the plain walk ran on past the foot along the board, so that the foot decided.
+struct TCreaseWalk {
+    std::int64_t literal = 0, foot = 0;
+    bool ranAway = false;
+};
+// The decisions behind the bead ends of one analysis (for tests and the developer's eye).
+struct TCreaseWalks {
+    TCreaseWalk step2Left, step2Right, step3Left, step3Right;
+    // Whether the boards either side of the bead lie on two lines a fraction of a row apart, so
+    // that each end is centred on the deviation from its own side's line, not the base line.
+    bool boardsApart = false;
+};
+
 // Fills aCrease with the geometry in long-profile columns. F is the cavity as an area in
 // calibrated square pixels (depth table and width slope applied), independent of the display
-// unit. Returns false, with aCrease cleared, when nothing is found: length <= 0, a profile
-// without any value, or a bead that runs into the scan's ends.
+// unit. Returns false, with aCrease cleared and *reason saying why, when nothing is found:
+// length <= 0, a profile without any value, a crease outside the middle half of the scan that
+// the deepest point is searched in, or a bead that runs into the scan's margins.
 bool CalcCrease(const LongLineArray& aLine, std::int32_t length, long double m, long double c,
-                const TImgCalibration& cal, TRilloxMess& aCrease);
+                const TImgCalibration& cal, TRilloxMess& aCrease, QString* reason = nullptr,
+                TCreaseWalks* walks = nullptr);
 
 // The record's profile resampled to 1280 display columns, its positions (lpos, rpos, maxpos,
 // spunkt) moved to that scale and ba taken from the mean-depth points.
@@ -66,6 +84,10 @@ struct TCreaseValues {
     double height = 0, beadwidth = 0, beadwidth2 = 0, symmetry = 0, Cavity = 0;
 };
 TCreaseValues CreaseValues(const TRilloxMess& aCrease, const TImgCalibration& cal);
+
+// The five texts of a crease (height, bead width, width at mean depth, symmetry, cavity) as the
+// result grid, the report's single values and the command line show them.
+std::array<QString, 5> CreaseValueTexts(const TUnitFormat& f, const TCreaseValues& v);
 
 // A reference cavity (square millimetres) as text in the display unit squared, and back.
 QString StrRefmm2ToUnits2(const TUnitFormat& f, double mm2);

@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "core/inifile.h"
+#include "core/limits.h"
 #include "core/settings_keys.h"
 
 namespace qp {
 
 namespace {
 
-bool outside(double v, double nominal, double plus, double minus) {
-    return v < nominal - minus || v > nominal + plus;
+bool outside(double v, double nominal, double plus, double minus, int decimals) {
+    return !WithinTolerance(v, nominal, plus, minus, decimals);
 }
 
 }  // namespace
@@ -53,11 +54,15 @@ TCreaseRowColours JudgeCrease(const TCreaseMm& v, const TCreaseStandard& s,
     auto mark = [&](int row, bool out) {
         if (out) c[size_t(row)] = kTolRed;
     };
-    mark(1, outside(v.height, s.Depth, s.D_Ptol, s.D_Mtol));
-    if (CreaseRowJudged(checks, 2)) mark(2, outside(v.beadwidth, s.Width, s.W_Ptol, s.W_Mtol));
-    if (CreaseRowJudged(checks, 3)) mark(3, outside(v.beadwidth2, s.Width2, s.W2_Ptol, s.W2_Mtol));
-    if (CreaseRowJudged(checks, 4)) mark(4, std::fabs(v.symmetry - s.Symmetry) > s.S_tol);
-    if (CreaseRowJudged(checks, 5)) mark(5, std::fabs(v.cavity - s.Cavity) > s.C_tol);
+    const auto& d = v.decimals;
+    mark(1, outside(v.height, s.Depth, s.D_Ptol, s.D_Mtol, d[1]));
+    if (CreaseRowJudged(checks, 2))
+        mark(2, outside(v.beadwidth, s.Width, s.W_Ptol, s.W_Mtol, d[2]));
+    if (CreaseRowJudged(checks, 3))
+        mark(3, outside(v.beadwidth2, s.Width2, s.W2_Ptol, s.W2_Mtol, d[3]));
+    if (CreaseRowJudged(checks, 4))
+        mark(4, outside(v.symmetry, s.Symmetry, s.S_tol, s.S_tol, d[4]));
+    if (CreaseRowJudged(checks, 5)) mark(5, outside(v.cavity, s.Cavity, s.C_tol, s.C_tol, d[5]));
     return c;
 }
 

@@ -17,9 +17,11 @@ using TCreaseRowColours = std::array<std::int32_t, kCreaseRows + 1>;
 constexpr std::int32_t kTolWhite = 0xFFFFFF;
 constexpr std::int32_t kTolRed = 0x0000FF;  // $BBGGRR
 
-// The quantities in millimetres (cavity in square millimetres).
+// The quantities in millimetres (cavity in square millimetres), with the decimals each row shows
+// in millimetres: a value is judged in that rounding.
 struct TCreaseMm {
     double height = 0, beadwidth = 0, beadwidth2 = 0, symmetry = 0, cavity = 0;
+    std::array<int, kCreaseRows + 1> decimals{3, 3, 3, 3, 3, 3};
 };
 
 // The check flags CHECKWIDTH, CHECKWIDTH2, CHECKSYMMETRY, CHECKCAVITY.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/image_ops.h"
+#include "core/limits.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -217,7 +218,7 @@ int AutoFluteIndex(const TStandard& t, double heightMm) {
 bool OutOfTolerance(const QString& value, const QString& ref, const QString& tol) {
     if (value.trimmed().isEmpty() || ref.trimmed().isEmpty() || tol.trimmed().isEmpty())
         return false;
-    return std::fabs(GetVal(value) - GetVal(ref)) > GetVal(tol);
+    return !WithinTolerance(GetVal(value), GetVal(ref), GetVal(tol), ShownDecimals(value));
 }
 
 // ---- the result picture -----------------------------------------------------------------------

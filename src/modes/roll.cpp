@@ -215,6 +215,13 @@ bool RollFeatures(TRilloxMess& cr, const TRollRect& rect, double GLF, double Too
     cr.bc = C;
     st.C2 = C;
     cr.mLine = cr.aLine;
+    // The flute top nearest the centre is searched from the centre column: where that column
+    // lies below the level, the centre is in a valley's side and the top's extent, its circle
+    // and the valleys beside it would be taken from a flank.
+    if (val(640) >= C) {
+        if (reason) *reason = LanguageText(txt::RollTopOffCentre);
+        return false;
+    }
 
     // Step 9: the top extent.
     lpos = 640;

@@ -307,16 +307,23 @@ std::vector<double> rollPositions(const TRoll& r) {
     return v;
 }
 
-QImage DrawRoll(const QImage& picture, std::int32_t W, const std::vector<double>& positions,
-                int a) {
+QImage DrawRoll(const QImage& picture, std::int32_t W, const std::vector<double>& positions, int a,
+                const std::vector<QColor>& flags) {
     QImage out = picture.convertToFormat(QImage::Format_RGB32);
     const double r = W != 0 ? 396.0 / W : 0.0;
     if (r > 0) {
         QPainter p(&out);
         for (int i = 0; i < int(positions.size()); ++i) {
             const int x = rollMarkerColumn(W, positions[size_t(i)]);
-            p.setPen(QPen(QColor(0, 128, 0), 1));
-            p.drawLine(x, 0, x, 20);
+            const QColor flag = size_t(i) < flags.size() ? flags[size_t(i)] : QColor();
+            if (flag.isValid()) {
+                p.fillRect(x - 2, 0, 5, 21, flag);
+                p.setPen(QPen(Qt::black, 1));
+                p.drawRect(x - 3, 0, 6, 21);
+            } else {
+                p.setPen(QPen(QColor(0, 128, 0), 1));
+                p.drawLine(x, 0, x, 20);
+            }
             if (i == a) {
                 p.setPen(QPen(Qt::red, 1));
                 p.drawLine(x, 20, x - 5, 25);

@@ -4,6 +4,7 @@
 // by a TAB, CR LF). The main window, the roll type window and the roll statistics window share one
 // list (`MTypeList`, `MTypeCount`, `ActMType`), held by the session.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -108,8 +109,10 @@ bool fitsRollFile(const QString& s);
 // drawn in code. Always 400 x 133.
 QImage LoadRollPicture(const QString& homeDir);
 // DrawRoll: the picture with a green marker per position (scale 396 / W, none when W is 0) and a
-// red triangle under position `a` (the next one to measure; -1 for none).
-QImage DrawRoll(const QImage& picture, std::int32_t W, const std::vector<double>& positions, int a);
+// red triangle under position `a` (the next one to measure; -1 for none). A valid colour of
+// `flags` draws that position's marker wide in it (a worn flute).
+QImage DrawRoll(const QImage& picture, std::int32_t W, const std::vector<double>& positions, int a,
+                const std::vector<QColor>& flags = {});
 // Positions of an entry as DrawRoll reads them (flag false).
 std::vector<double> rollPositions(const TRoll& r);
 // Picture column of a position: Round(r * v + 2) with r = 396 / W.

@@ -122,6 +122,8 @@ QImage ScaleChartPicture(const QList<QPointF>& heights, const QList<QPointF>& di
     return img;
 }
 
+const QColor kVerdictGreen(0, 128, 0);
+
 TReportDoc LayoutCertificate(const TCertificateContent& c, const QString& fontName) {
     TReportBuilder b(fontName);
     b.picture(368, 27, 200, 78, c.brandLogo, QStringLiteral("brand logo"));
@@ -132,19 +134,31 @@ TReportDoc LayoutCertificate(const TCertificateContent& c, const QString& fontNa
     serialLine(b, 32, 143, c.productName, c.serial);
     b.rect(24, 183, 545, 5, kGrey);
     valueRow(b, 215, QStringLiteral("Calibration Brightness:"), c.BRLabel2,
-             c.BRRefLabel + QStringLiteral(" \u00b115 "));
-    valueRow(b, 233, QStringLiteral("Orientation:"), c.HorizLabel,
-             QStringLiteral("0\u00b0 \u00b11.5\u00b0 / 0 \u00b130"));
+             c.BRRefLabel + QStringLiteral(" \u00b1") + c.brightnessTol + QLatin1Char(' '));
+    valueRow(b, 233, QStringLiteral("Orientation:"), c.HorizLabel, c.orientationTol);
     valueRow(b, 279, QStringLiteral("Height calibration"), c.BHeight,
-             c.CalHEdit + QStringLiteral(" \u00b10.008"));
+             c.CalHEdit + QStringLiteral(" \u00b1") + c.heightTol);
     valueRow(b, 299, QStringLiteral("Width calibration"), c.BWidth,
-             c.CALWEdit + QStringLiteral(" \u00b10.01"));
+             c.CALWEdit + QStringLiteral(" \u00b1") + c.widthTol);
     valueRow(b, 371, QStringLiteral("Depth calibration"), c.BDepth1,
-             c.CALDEdit1 + QStringLiteral(" \u00b10.005"));
-    valueRow(b, 389, QString(), c.BDepth2, c.CALDEdit2 + QStringLiteral(" \u00b10.01"));
-    valueRow(b, 407, QString(), c.BDepth3, c.CALDEdit3 + QStringLiteral(" \u00b10.01"));
-    cellGrid(b, 32, 443, 120, 108, c.depthGrid);
-    cellGrid(b, 174, 443, 120, 76, c.wbeGrid);
+             c.CALDEdit1 + QStringLiteral(" \u00b1") + c.depthTol[0]);
+    valueRow(b, 389, QString(), c.BDepth2, c.CALDEdit2 + QStringLiteral(" \u00b1") + c.depthTol[1]);
+    valueRow(b, 407, QString(), c.BDepth3, c.CALDEdit3 + QStringLiteral(" \u00b1") + c.depthTol[2]);
+    // A check table is printed only when its check was run.
+    auto checked = [](const auto& grid) {
+        for (size_t r = 1; r < grid[1].size(); ++r)
+            if (!grid[1][r].trimmed().isEmpty()) return true;
+        return false;
+    };
+    if (checked(c.depthGrid)) cellGrid(b, 32, 443, 120, 108, c.depthGrid);
+    if (checked(c.wbeGrid)) cellGrid(b, 174, 443, 120, 76, c.wbeGrid);
+    b.text(250, 625, 12, true,
+           c.pass ? QStringLiteral("Result: PASS") : QStringLiteral("Result: FAIL"),
+           c.pass ? kVerdictGreen : QColor(Qt::red));
+    b.text(250, 643, 8, false,
+           c.pass ? QStringLiteral("Every check within its tolerance")
+                  : QStringLiteral("Out of tolerance: ") +
+                        c.outOfTolerance.join(QStringLiteral(", ")));
     b.text(30, 565, 12, false, QStringLiteral("Brightness settings:"));
     b.text(174, 565, 12, false, c.GainEdit + QStringLiteral(" - ") + c.ShutterIndex);
     const std::pair<const char*, const QString*> factors[] = {
@@ -173,6 +187,20 @@ TReportDoc LayoutVerification(const TVerificationContent& c, const QString& font
     b.text(24, 200, 9, false, c.DLabel);
     b.text(124, 200, 9, false, c.BDepth);
     b.text(224, 200, 9, false, c.CALDEdit + QStringLiteral(" \u00b10.015"));
+    // The verdicts in the colours the window showed them in.
+    auto verdict = [&](double y, bool in) {
+        b.text(304, y, 9, true, in ? QStringLiteral("in") : QStringLiteral("out"),
+               in ? kVerdictGreen : QColor(Qt::red));
+    };
+    if (c.depthIn) verdict(200, *c.depthIn);
+    double y = 212;
+    for (const TCheckRow& r : c.bead) {
+        b.text(24, y, 9, false, r.label);
+        b.text(124, y, 9, false, r.measured);
+        b.text(224, y, 9, false, r.nominal + QStringLiteral(" \u00b1") + r.tolerance);
+        verdict(y, r.in);
+        y += 12;
+    }
     b.picture(365, 200, 160, 100, c.crease1, QStringLiteral("crease 1"));
     b.picture(365, 600, 135, 80, ReportEmblem(), QStringLiteral("emblem"));
     return b.take();

@@ -6,7 +6,10 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "reports/measurement_report.h"
 
@@ -24,9 +27,21 @@ struct TCertificateContent {
     std::array<std::array<QString, 4>, 2> wbeGrid;    // [column][row] of WBEGRID
     QString GainEdit, ShutterIndex;
     QString PPIRes, ZFactorRes, ZNFaktorRes, ZN2FaktorRes, ZNOffsetRes;
+    // The tolerances the checks applied, as printed beside their values.
+    QString brightnessTol, orientationTol, heightTol, widthTol;
+    std::array<QString, 3> depthTol;
+    // The verdict: every check within its tolerance; else what was not.
+    bool pass = false;
+    QStringList outOfTolerance;
     // Brightness, bead, crease 1, crease 2, crease 3.
     std::array<QImage, 5> pictures;
     QString fileName;
+};
+
+// A checked value as the verification prints it: label, measured, nominal, tolerance, verdict.
+struct TCheckRow {
+    QString label, measured, nominal, tolerance;
+    bool in = false;
 };
 
 struct TVerificationContent {
@@ -34,6 +49,8 @@ struct TVerificationContent {
     QString productName, serial;
     QString DLabel, BDepth, CALDEdit;
     QImage crease1;
+    std::optional<bool> depthIn;  // the depth's verdict when the groove was measured
+    std::vector<TCheckRow> bead;  // height and width when the bead was measured
 };
 
 struct TScaleVerificationContent {

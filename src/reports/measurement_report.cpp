@@ -88,7 +88,8 @@ void layoutWashboard(TReportBuilder& b, const TReportHead& head, const TWashboar
 // each block.
 void layoutPairs(TReportBuilder& b, const TReportHead& head, double firstY, int perBlock,
                  double firstX, const QString& hLabel, const QString& pLabel,
-                 const QStringList& heights, const QStringList& pitches) {
+                 const QStringList& heights, const QStringList& pitches,
+                 const std::vector<QColor>& heightFlags = {}) {
     BlockCursor cursor(b, head, firstY, 22, 19);
     double y = 0;
     for (int i = 0; i < heights.size(); ++i) {
@@ -98,7 +99,15 @@ void layoutPairs(TReportBuilder& b, const TReportHead& head, double firstY, int 
             b.text(24, y, 8, false, hLabel);
             b.text(24, y + 9, 8, false, pLabel);
         }
-        b.text(firstX + 32 * k, y, 8, false, heights[i]);
+        const QColor flag = size_t(i) < heightFlags.size() ? heightFlags[size_t(i)] : QColor();
+        if (flag.isValid() && !heights[i].trimmed().isEmpty()) {
+            // A flagged value on its colour, readable on paper as on screen.
+            b.rect(firstX + 32 * k - 1, y - 0.5, 31, 9.5, flag);
+            b.text(firstX + 32 * k, y, 8, true, heights[i],
+                   qGray(flag.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white));
+        } else {
+            b.text(firstX + 32 * k, y, 8, false, heights[i]);
+        }
         b.text(firstX + 32 * k, y + 9, 8, false, i < pitches.size() ? pitches[i] : QString());
     }
 }
@@ -125,6 +134,7 @@ void layoutFlute(TReportBuilder& b, const TReportHead& head, const TFluteReport&
         b.text(160, y, 9, false, f.grid.text(1, r));
         layoutStatColumns(b, f.stat, r, y);
     }
+    if (!f.materialNote.isEmpty()) b.text(160, 407, 7, false, f.materialNote);
     layoutPairs(b, head, 420, 14, 124, f.grid.text(0, 1), f.grid.text(0, 2), f.heights, f.pitches);
 }
 
@@ -195,7 +205,8 @@ void layoutRoll(TReportBuilder& b, const TReportHead& head, const TRollReport& r
         }
         y += std::max<double>(100, double(roundEven(h))) + 12;
     }
-    layoutPairs(b, head, y, 12, 160, r.grid.text(0, 1), r.grid.text(0, 2), r.heights, r.pitches);
+    layoutPairs(b, head, y, 12, 160, r.grid.text(0, 1), r.grid.text(0, 2), r.heights, r.pitches,
+                r.heightFlags);
 }
 
 }  // namespace

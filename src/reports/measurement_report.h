@@ -50,6 +50,7 @@ struct TFluteReport {
     GridTable grid;                // SFGrid
     GridTable stat;                // SFStat
     QStringList heights, pitches;  // the stored measurements (StrUnits)
+    QString materialNote;          // "incl. material ..." when the height includes it
 };
 
 struct TCreaseRecordTexts {
@@ -82,6 +83,7 @@ struct TRollReport {
     };
     std::optional<Type> type;
     QStringList heights, pitches;
+    std::vector<QColor> heightFlags;  // per height: yellow or red when worn, else invalid
 };
 
 struct TMeasurementReport {

@@ -139,8 +139,9 @@ TExportCell GetCreaseCellInfo(const TStatistics& st, const TUnitFormat& f, int c
     if (col < 0 || col > 4 || row < 0 || row >= st.StatDataCount || row >= int(st.StatData.size()))
         return headerCell(kCreaseColumns, col);
     const TCreaseStat& d = st.StatData[size_t(row)];
-    // The cavity is an area: its value in the display unit squared, written like the lengths.
-    const double values[] = {d.h, d.w, d.w2, d.s, f.CavityInUnits(d.c)};
+    // The cavity is an area: in the display unit squared, with the decimals of the lengths.
+    if (col == 4) return dataCell(std::isfinite(d.c) ? f.StrCavityUnits(d.c) : QString());
+    const double values[] = {d.h, d.w, d.w2, d.s};
     return dataCell(valueText(f, values[col]));
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/limits.h"
 #include "core/numeric.h"
 #include "core/profile.h"
 #include "results/result_labels.h"
@@ -15,19 +16,19 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// Texts compare as the display shows them; the margin only absorbs the binary error of decimal
-// fractions, so a value exactly at its limit is never judged out by a rounding artefact.
-bool exceeds(double d, double limit) {
-    const double eps = 1e-9 * std::max({1.0, std::fabs(d), std::fabs(limit)});
-    return d > limit + eps;
-}
-
 }  // namespace
 
 // ---- accumulator ------------------------------------------------------------------------------
 
 void TStatAcc::add(double x, std::int32_t n) {
     AddAV(AV, Std, Max, Min, n, x);
+}
+
+void TStatAcc::scale(double k) {
+    AV *= k;
+    Max *= k;
+    Min *= k;
+    Std *= k * k;
 }
 
 double TStatAcc::deviation(std::int32_t n) const {
@@ -38,10 +39,32 @@ double TStatAcc::deviation(std::int32_t n) const {
 
 bool WBEAboveLimit(const QString& value, const QString& ref, const QString& tol) {
     if (ref.trimmed().isEmpty() || value.trimmed().isEmpty()) return false;
-    return exceeds(GetVal(value), GetVal(ref) + GetVal(tol));
+    return CompareShown(GetVal(value), GetVal(ref) + GetVal(tol), ShownDecimals(value)) > 0;
 }
 
 // ---- construction and all series ------------------------------------------------------------
+
+void TStatistics::Rescale(double k) {
+    if (!(k > 0) || k == 1) return;
+    for (double& v : WBERowValues)
+        if (!std::isnan(v)) v *= k;
+    for (TStatAcc* a :
+         {&WBEStat, &SFHStat, &SFPStat, &HStat, &WStat, &W2Stat, &SStat, &RollHStat, &RollPStat})
+        a->scale(k);
+    CStat.scale(k * k);
+    for (std::vector<TFlute>* data : {&SFStatData, &RollStatData})
+        for (TFlute& d : *data) {
+            d.height *= k;
+            d.pitch *= k;
+        }
+    for (TCreaseStat& d : StatData) {
+        d.h *= k;
+        d.w *= k;
+        d.w2 *= k;
+        d.s *= k;
+        d.c *= k * k;
+    }
+}
 
 TStatistics::TStatistics()
     : WBEStatGrid(1, kWBEListRows),
@@ -223,11 +246,13 @@ void TStatistics::WBEDelbtnClick(const TUnitFormat& f) {
 void TStatistics::rebuildWBEFromList(const TUnitFormat& f) {
     WBEStat = TStatAcc{};
     WBEStatCount = 0;
-    // The statistics are rebuilt from the values as displayed, rounded to the shown decimals.
+    // The statistics are rebuilt from the values the rows stand for, never from their rounded
+    // texts: a text read back and shown again in another unit would drift (0.185 -> 0.19).
     for (int r = 0; r < WBEStatGrid.rowCount(); ++r) {
         const QString t = WBEStatGrid.text(0, r);
         if (t.trimmed().isEmpty()) continue;
-        const double v = f.UnitsVal(GetVal(t));
+        double v = r < int(WBERowValues.size()) ? WBERowValues[size_t(r)] : kNoValue;
+        if (std::isnan(v)) v = f.UnitsVal(GetVal(t));
         WBERowValues[size_t(r)] = v;
         WBEStatCount = AddAV(WBEStat.AV, WBEStat.Std, WBEStat.Max, WBEStat.Min, WBEStatCount, v);
     }

@@ -32,6 +32,8 @@ struct TStatAcc {
 
     // Adds x as value number n + 1.
     void add(double x, std::int32_t n);
+    // The values multiplied by k (k * k for the sum of squares).
+    void scale(double k);
     // Sample standard deviation of n values.
     double deviation(std::int32_t n) const;
 };
@@ -91,6 +93,10 @@ class TStatistics {
     void WBEWriteStat(const TUnitFormat& f);
     // Marks the list cells above reference + tolerance (both parsed from their texts).
     void MarkWBEList();
+
+    // A new image scale (PixelPerInch old -> new = k times): every stored length is multiplied by
+    // k (the cavity, an area, by k * k), so that the series keeps what was measured in mm.
+    void Rescale(double k);
 
     // ---- single-face flute ------------------------------------------------------------------
     TStatAcc SFHStat;

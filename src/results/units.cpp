@@ -88,13 +88,15 @@ constexpr Decimals kStrUnits1 = {1, 2, 1};
 constexpr Decimals kStrUnits2 = {2, 3, 2};
 constexpr Decimals kStrUnits3 = {3, 4, 1};
 
+// Round half to even at the shown decimals first; the integer step also avoids "-0.00".
+QString shownText(long double value, int d) {
+    const long double scale = std::pow(10.0L, d);
+    return formatFixed((long double)roundEven(value * scale) / scale, d, 3);
+}
+
 QString strUnitsWith(const TUnitFormat& f, long double pixels, int d) {
     if (f.PixelPerInch == 0) return QString();
-    const long double c = pixels * ((long double)f.Units / (long double)f.PixelPerInch);
-    const long double scale = std::pow(10.0L, d);
-    // Round half to even at the shown decimals first; the integer step also avoids "-0.00".
-    const long double r = (long double)roundEven(c * scale) / scale;
-    return formatFixed(r, d, 3);
+    return shownText(pixels * ((long double)f.Units / (long double)f.PixelPerInch), d);
 }
 
 }  // namespace
@@ -107,24 +109,43 @@ int TUnitFormat::digitsOfStrUnits() const {
 QString TUnitFormat::StrUnits(long double pixels) const {
     return strUnitsWith(*this, pixels, digitsOfStrUnits());
 }
+int TUnitFormat::digitsOfStrUnits1() const {
+    return kStrUnits1.of(unit());
+}
+int TUnitFormat::digitsOfStrUnits2() const {
+    return kStrUnits2.of(unit());
+}
+int TUnitFormat::digitsOfStrUnits3() const {
+    return kStrUnits3.of(unit());
+}
 QString TUnitFormat::StrUnits1(long double pixels) const {
-    return strUnitsWith(*this, pixels, kStrUnits1.of(unit()));
+    return strUnitsWith(*this, pixels, digitsOfStrUnits1());
 }
 QString TUnitFormat::StrUnits2(long double pixels) const {
-    return strUnitsWith(*this, pixels, kStrUnits2.of(unit()));
+    return strUnitsWith(*this, pixels, digitsOfStrUnits2());
 }
 QString TUnitFormat::StrUnits3(long double pixels) const {
-    return strUnitsWith(*this, pixels, kStrUnits3.of(unit()));
+    return strUnitsWith(*this, pixels, digitsOfStrUnits3());
 }
 
 double TUnitFormat::CavityInUnits(double areaPx2) const {
-    return areaPx2 * ValUnits(1);
+    return areaPx2 * ValUnits(1) * ValUnits(1);
 }
+namespace {
+QString cavityText(const TUnitFormat& f, long double areaPx2, int decimals) {
+    if (f.PixelPerInch == 0) return QString();
+    const long double k = (long double)f.Units / (long double)f.PixelPerInch;
+    return shownText(areaPx2 * k * k, decimals);
+}
+}  // namespace
 QString TUnitFormat::StrCavity(long double areaPx2) const {
-    return StrUnits2(CavityInUnits(double(areaPx2)));
+    return cavityText(*this, areaPx2, digitsOfStrUnits2());
 }
 QString TUnitFormat::StrCavity3(long double areaPx2) const {
-    return StrUnits3(CavityInUnits(double(areaPx2)));
+    return cavityText(*this, areaPx2, digitsOfStrUnits3());
+}
+QString TUnitFormat::StrCavityUnits(long double areaPx2) const {
+    return cavityText(*this, areaPx2, digitsOfStrUnits());
 }
 double TUnitFormat::CavityMm2(double areaPx2) const {
     return areaPx2 * Valmm(1) * Valmm(1);

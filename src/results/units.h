@@ -51,12 +51,13 @@ struct TUnitFormat {
     // StrUnits followed by " mm", " Inch" or " mil".
     QString StrUnitsMM(long double pixels) const;
 
-    // An area in square calibrated pixels (the crease cavity): in the display unit squared,
-    // expressed as the pixel value StrUnits2 shows as that area; its texts with the decimals of
-    // StrUnits2 and StrUnits3; and in square millimetres.
+    // The crease cavity, an area in square calibrated pixels: its one conversion to the display
+    // unit squared, and its texts with the decimals of StrUnits2 (grids, reports), StrUnits3
+    // (its deviation) and StrUnits (exports); and the area in square millimetres.
     double CavityInUnits(double areaPx2) const;
     QString StrCavity(long double areaPx2) const;
     QString StrCavity3(long double areaPx2) const;
+    QString StrCavityUnits(long double areaPx2) const;
     double CavityMm2(double areaPx2) const;
 
     // A reference value in millimetres as display text, at least 6 characters.
@@ -72,8 +73,17 @@ struct TUnitFormat {
     DisplayUnit unit() const { return displayUnit(Units); }
     QString unitName() const { return UnitName(Units); }
 
-    // Decimals of StrUnits for the current unit and `digits`.
+    // Decimals of StrUnits for the current unit and `digits`, and of the numbered variants.
     int digitsOfStrUnits() const;
+    int digitsOfStrUnits1() const;
+    int digitsOfStrUnits2() const;
+    int digitsOfStrUnits3() const;
+    // The same format shown in millimetres (limits in mm are judged at the mm decimals).
+    TUnitFormat inMm() const {
+        TUnitFormat m = *this;
+        m.Units = kMmPerInch;
+        return m;
+    }
 };
 
 // Formats `value` with `decimals` decimals and a decimal point, padded on the left with blanks

@@ -114,6 +114,31 @@ TEST(CliCapture, FluteCaptureMeasuresAsItsStoredImageAndIsJudged) {
     EXPECT_EQ(cli(home.path(), {"measure", "--flute", "nope", out}).exitCode, 2);
 }
 
+// A nominal flute is within its own tolerance, even where its height lands on a limit, and the
+// output says which material thickness the height includes.
+TEST(CliCapture, NominalFlutesAreWithinTheirTolerance) {
+    QTemporaryDir home;
+    for (const char* name : {"G", "E", "O"}) {
+        SCOPED_TRACE(name);
+        const QString out = home.filePath(QStringLiteral("%1.QPI").arg(name));
+        ASSERT_EQ(cli(home.path(), {"render", "flute", "--flute", name, "--out", out}).exitCode, 0);
+        const QJsonObject j = lastJsonLine(cli(home.path(), {"measure", "--flute", name, out}).out);
+        EXPECT_EQ(j.value("judged").toObject().value("height").toString(), "in");
+        EXPECT_EQ(j.value("judged").toObject().value("pitch").toString(), "in");
+        EXPECT_GT(j.value("material").toDouble(), 0.0);
+        const QJsonObject none = lastJsonLine(cli(home.path(), {"measure", out}).out);
+        EXPECT_TRUE(none.value("material").isNull());
+    }
+    // The report says that the heights include the material.
+    const CliRun rep =
+        cli(home.path(), {"report", "--flute", "G", "--layout", home.filePath("G.QPI")});
+    ASSERT_EQ(rep.exitCode, 0) << rep.err.toStdString();
+    QStringList texts;
+    for (const QJsonValue& v : lastJsonLine(rep.out).value("elements").toArray())
+        texts << v.toObject().value("text").toString();
+    EXPECT_TRUE(texts.contains("incl. material 0.050 mm")) << texts.join('|').toStdString();
+}
+
 TEST(CliCapture, RefusesBadRequests) {
     QTemporaryDir home;
     const struct {

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,7 +41,8 @@ TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) 
         {"texts", QJsonObject{{"BHeight", "0.801"}, {"CalHEdit", "0.800"}, {"BDepth1", 7}}},
         {"shapes",
          QJsonObject{{"BRTolShape", "green"}, {"DimShape", "green"}, {"DepthShape", "green"}}},
-        {"grids", QJsonObject{{"VeryGridNeg", QJsonArray{QJsonArray{"0.100", "0.101"}}}}},
+        {"grids", QJsonObject{{"VeryGridNeg", QJsonArray{QJsonArray{"REF", "Depth"},
+                                                         QJsonArray{"0.100", "0.101"}}}}},
         {"pictures", QJsonObject{{"brightness", "bright.png"}, {"bead", "missing.png"}}},
     };
     test::writeAll(dir.filePath("run.json"), QJsonDocument(result).toJson());
@@ -68,6 +70,67 @@ TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) 
     EXPECT_EQ(pictures, 1);
     // The missing picture leaves an empty frame and a warning.
     EXPECT_TRUE(r.line["warnings"].toArray().toVariantList().size() >= 1);
+    // The tolerances the checks applied, no table of a check that was not run, and the verdict.
+    EXPECT_TRUE(texts.contains("0\u00b0 \u00b11\u00b0 / 0 \u00b122.34"));
+    EXPECT_TRUE(texts.contains("Depth"));
+    EXPECT_FALSE(texts.contains("WBE"));
+    EXPECT_TRUE(texts.contains("Result: PASS"));
+
+    // A depth check accepted out of tolerance fails the certificate, and says which.
+    result["grids"] = QJsonObject{
+        {"VeryGridNeg", QJsonArray{QJsonArray{"REF", "Depth"}, QJsonArray{"0.100", "0.120"}}},
+        {"WBEGRID", QJsonArray{QJsonArray{"REF", "WBE"}, QJsonArray{"0.100", "0.100"}}}};
+    test::writeAll(dir.filePath("run.json"), QJsonDocument(result).toJson());
+    r = certificate({"--time", "2024-03-05T07:08:10", "--result", "run.json", "--layout"},
+                    dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    texts.clear();
+    for (const QJsonValue& v : r.line["elements"].toArray())
+        texts << v.toObject()["text"].toString();
+    EXPECT_TRUE(texts.contains("WBE"));
+    EXPECT_TRUE(texts.contains("Result: FAIL"));
+    EXPECT_TRUE(texts.contains("Out of tolerance: depth check 1"));
+}
+
+// The verification report prints every check the window ran: the depth and the bead's height
+// and width, each with its nominal, tolerance and verdict in the window's colour.
+TEST(CliCertificate, VerificationReportPrintsTheBeadRows) {
+    QTemporaryDir dir;
+    const QJsonObject result{{"texts", QJsonObject{{"BDepth", "0.520"},
+                                                   {"CALDEdit", "0.530"},
+                                                   {"BHeight", "0.615"},
+                                                   {"CalHEdit", "0.600"},
+                                                   {"BWidth", "5.620"},
+                                                   {"CALWEdit", "5.500"}}}};
+    test::writeAll(dir.filePath("run.json"), QJsonDocument(result).toJson());
+    const CertRun r = certificate({"--kind", "verification", "--time", "2024-03-05T07:08:09",
+                                   "--result", "run.json", "--layout"},
+                                  dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    struct Printed {
+        double y;
+        QString colour;
+    };
+    QMap<QString, Printed> at;
+    for (const QJsonValue& v : r.line["elements"].toArray()) {
+        const QJsonObject e = v.toObject();
+        at.insert(e["text"].toString() + "@" + QString::number(e["y"].toDouble()),
+                  {e["y"].toDouble(), e["colour"].toString()});
+    }
+    auto has = [&](const QString& text, double y) {
+        return at.contains(text + "@" + QString::number(y));
+    };
+    EXPECT_TRUE(has("0.520", 200));
+    EXPECT_TRUE(has("0.530 \u00b10.015", 200));
+    EXPECT_TRUE(has("in", 200));
+    EXPECT_TRUE(has("0.615", 212));
+    EXPECT_TRUE(has("0.600 \u00b10.015", 212));
+    EXPECT_TRUE(has("in", 212));  // on the limit
+    EXPECT_TRUE(has("5.620", 224));
+    EXPECT_TRUE(has("5.500 \u00b10.100", 224));
+    EXPECT_TRUE(has("out", 224));
+    EXPECT_EQ(at.value("out@224").colour, "#ff0000");
+    EXPECT_EQ(at.value("in@212").colour, "#008000");
 }
 
 TEST(CliCertificate, VerificationReportsAndBadInput) {

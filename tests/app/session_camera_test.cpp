@@ -162,5 +162,37 @@ TEST(SessionCamera, TheScaleWindowOffersEachStepAtItsHeightOnTheScale) {
     c.s.endCalibrationWindow();
 }
 
+// Leaving the calibration without saving one gives the operator back what was set up: material,
+// colour, filter, mode, and a configuration file untouched. A saved calibration keeps values it
+// did not measure.
+TEST(SessionCamera, CancelledCalibrationLeavesTheSetupAndTheFileAsTheyWere) {
+    CameraSession c;
+    c.s.CreasebtnClick();
+    c.s.SelectMaterial(MeasurementSession::kMaterialCoatedLiner);
+    c.s.FilterTB = 5;
+    const auto material = c.s.Material;
+    const auto colour = c.s.SampleColour;
+    const QByteArray before = test::readAll(c.s.cf_inifile);
+    c.s.beginCalibrationWindow(1);
+    c.s.CalibFrm().host.checkMode(CR_WASHBOARD);  // the window's WBE check was started
+    c.s.calStore.DeletebtnClick();                // Cancel
+    c.s.endCalibrationWindow();
+    EXPECT_EQ(c.s.Material, material);
+    EXPECT_EQ(c.s.SampleColour, colour);
+    EXPECT_EQ(c.s.FilterTB, 5);
+    EXPECT_EQ(c.s.creasetype, CR_CREASE);
+    EXPECT_EQ(test::readAll(c.s.cf_inifile), before);
+
+    // The image scale a calibration leaves keeps the series' millimetres.
+    c.s.WashboardbtnClick();
+    const double ppi = c.s.ImgCalibration.PixelPerInch;
+    c.s.stats.WBEAddStatistik(0.19 * ppi / 25.4, c.s.unitFormat());
+    const QString shown = c.s.stats.WBEStatGrid.text(0, 0);
+    c.s.beginCalibrationWindow(1);
+    c.s.ImgCalibration.PixelPerInch = ppi * 1.04;
+    c.s.endCalibrationWindow();
+    EXPECT_EQ(c.s.stats.WBEStatGrid.text(0, 0), shown);
+}
+
 }  // namespace
 }  // namespace qp

@@ -155,11 +155,98 @@ TEST_F(SessionFlute, InchDisplayOfTheReferenceFields) {
 TEST_F(SessionFlute, WashboardListShowsTheFlutesWbeReference) {
     EXPECT_EQ(s.flute.WBEFlutelist.size(), 6);
     s.WBEFlutelistChange(2);
-    EXPECT_EQ(s.flute.WBERefEdit, "0.000");
+    // The built-in tables give no washboard reference: 0.000 is "not given", never a limit.
+    EXPECT_EQ(s.flute.WBERefEdit, "");
+    EXPECT_EQ(s.flute.WBETolEdit, "");
     EXPECT_EQ(s.flute.WBEFlutelistText, "F");
     s.WBEFlutelistChange(-1);
     EXPECT_TRUE(s.flute.WBERefEdit.isEmpty());
     EXPECT_TRUE(s.flute.WBEFlutelistText.isEmpty());
+}
+
+TEST_F(SessionFlute, WashboardValuesOverTheFlutesReferenceAreRed) {
+    TFLUTE& e = s.fluteRef.CFLUTES.Ref[1];
+    ASSERT_EQ(e.name, "E");
+    e.values[F_WBE] = 0.10;
+    e.values[F_WBE_TOL] = 0.02;
+    s.WBEFlutelistChange(1);
+    EXPECT_EQ(s.flute.WBERefEdit, "0.100");
+    EXPECT_EQ(s.flute.WBETolEdit, "0.020");
+    const TUnitFormat f = s.unitFormat();
+    for (double mm : {0.12, 0.21, 0.06, 0.1204, 0.1206})
+        s.stats.WBEAddStatistik(mm * 3600 / 25.4, f);
+    auto red = [&](int row) { return s.stats.WBEStatGrid.mark(0, row) == QColor(Qt::red); };
+    EXPECT_FALSE(red(0));  // 0.120: on the limit
+    EXPECT_TRUE(red(1));
+    EXPECT_FALSE(red(2));
+    EXPECT_FALSE(red(3));  // shown 0.120
+    EXPECT_TRUE(red(4));   // shown 0.121
+    // The limit follows the unit: in inch the same values keep their marks.
+    s.Units = 1;
+    s.stats.Retext(s.unitFormat());
+    s.FluteUnitsChanged();
+    EXPECT_EQ(s.flute.WBERefEdit, "0.0039");
+    EXPECT_TRUE(red(1));
+    EXPECT_FALSE(red(2));
+    // No flute: nothing is red.
+    s.WBEFlutelistChange(-1);
+    EXPECT_FALSE(red(1));
+}
+
+TEST_F(SessionFlute, AutoEvaluatesTheMeasurementWithTheFluteItChoosesBeforeTheSeriesTakesIt) {
+    s.FindFluteChange(true);
+    ASSERT_EQ(s.GFluteRef, -1);
+    // The page's record, as a capture leaves it.
+    TRilloxMess& r = *s.ActCR;
+    r = measured(1.03);
+    s.ShowFluteResult(r, true);
+    ASSERT_EQ(s.flute.FluteNamesText, "E");
+    EXPECT_EQ(cell(1), "1.130");  // with E's 0.100 already
+    EXPECT_EQ(s.flute.MaterialNote, "incl. material 0.100 mm");
+    s.SFStatbtnClick();  // the series starts with the shown value
+    for (double mm : {1.03, 1.035}) {
+        r = measured(mm);
+        s.ShowFluteResult(r, true);
+        s.SFAddStatistik();
+    }
+    ASSERT_EQ(s.stats.SFStatCount, 3);
+    EXPECT_NEAR(s.unitFormat().Valmm(s.stats.SFHStat.AV), 1.1317, 0.0005);
+    EXPECT_LT(s.unitFormat().Valmm(s.stats.SFHStat.deviation(3)), 0.004);
+
+    // No flute: nothing is added and nothing is said.
+    s.FindFluteChange(false);
+    s.FluteNamesBxChange(int(s.flute.FluteNamesBx.size()) - 1);
+    r = measured(1.03);
+    s.ShowFluteResult(r, true);
+    EXPECT_EQ(cell(1), "1.030");
+    EXPECT_EQ(s.flute.MaterialNote, "");
+}
+
+TEST_F(SessionFlute, BothListsFollowTheTableInForceAndKeepTheChosenFluteByName) {
+    ASSERT_TRUE(s.chooseFlute("F"));
+    s.WBEFlutelistChange(1);  // E on the washboard page, chosen last
+    s.fluteRef.DIN55468_1btnClick();
+    s.FluteTableChanged();
+    EXPECT_EQ(s.flute.FluteNamesBx, QStringList({"B", "D", "E", "F", "N*", "G", "none"}));
+    EXPECT_EQ(s.flute.WBEFlutelist, QStringList({"B", "D", "E", "F", "N*", "G"}));
+    EXPECT_EQ(s.flute.FluteNamesText, "F");
+    EXPECT_EQ(s.flute.FluteNamesIndex, 3);
+    EXPECT_EQ(s.flute.FHEdit, "0.750");
+    EXPECT_EQ(s.flute.FHTolEdit, "0.050");  // DIN's F, not the default's 0.100
+    EXPECT_EQ(s.flute.WBEFlutelistText, "E");
+    EXPECT_EQ(s.flute.WBEFlutelistIndex, 2);
+    EXPECT_EQ(s.GFluteRef, 2);
+    EXPECT_EQ(s.view.status[2], "");
+
+    // A table without the chosen flute clears it and says so.
+    ASSERT_TRUE(s.chooseFlute("N*"));
+    s.fluteRef.SFDefaultbtnClick();
+    s.FluteTableChanged();
+    EXPECT_EQ(s.flute.FluteNamesIndex, -1);
+    EXPECT_EQ(s.flute.FHEdit, "");
+    EXPECT_EQ(s.flute.WBEFlutelistText, "E");
+    EXPECT_EQ(s.flute.WBEFlutelistIndex, 1);
+    EXPECT_TRUE(s.view.status[2].contains("N*")) << s.view.status[2].toStdString();
 }
 
 TEST_F(SessionFlute, RenderedFluteFillsThePageAndABlackImageShowsNothing) {

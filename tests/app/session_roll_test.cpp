@@ -13,6 +13,7 @@
 #include "core/profile.h"
 #include "core/sample_image.h"
 #include "device/bench_test_util.h"
+#include "results/roll_wear.h"
 #include "test_paths.h"
 #include "test_support.h"
 
@@ -100,6 +101,108 @@ TEST_F(SessionRoll, NoPitchLeavesItsCellsEmptyAndNoOldPitch) {
     EXPECT_EQ(s.roll.RollGrid.text(1, 3), "");
     EXPECT_EQ(s.GRillox.beadwidth, 0);
     EXPECT_EQ(s.GRillox.beadwidth2, 0);
+}
+
+// A roll type with nominal 1.200, a rendered roll read in mm and in inch: the limits are set
+// just above, on and just below the height as shown, and the height cell, the position marker
+// and the roll report follow the limit rule (at or below a limit, as shown, is flagged).
+TEST_F(SessionRoll, WornPositionsAreFlaggedAtOrBelowTheirLimits) {
+    const bench::BenchSetup setup = bench::testing::setupFor("roll", {{"height", "1.07"}});
+    bench::FrameRenderer renderer;
+    QImage img = bench::captureImage(setup, bench::renderCapture(setup, renderer));
+    WriteModeMarker(img, CR_ROLL);
+    ASSERT_TRUE(SaveBmpAsPNG(img, home.filePath("worn.QPI")));
+    test::writeAll(home.filePath("ROLLTYPELIST.TXT"), "R7\r\n");
+    s.LoadRollTypes();
+    s.RollListSelect(1);
+    TRoll& type = *const_cast<TRoll*>(s.roll.types.selected());
+    ASSERT_EQ(type.ID, "R7");
+    type.FH = 1.2;
+    type.W = 2000;
+    type.MPosCount = 1;
+    type.MPos[0] = 1000;
+
+    for (double units : {25.4, 1.0}) {
+        SCOPED_TRACE(units);
+        s.Units = units;
+        ASSERT_EQ(s.loadSampleImage(home.filePath("worn.QPI")), LoadResult::Loaded);
+        ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+        const TUnitFormat f = s.unitFormat();
+        const QString shown = s.roll.RollGrid.text(1, 1).trimmed();
+        // The shown height in mm (inch: its mm, as the limit is given in thousandths of a mm).
+        const double shownMm = shown.toDouble() * 25.4 / units;
+        EXPECT_NEAR(shownMm, 1.07, 0.07);
+        const double onLimit = (1.2 - shownMm) * 1000;
+        // One shown step, in thousandths of a mm.
+        const double step = std::pow(10.0, 3 - f.digitsOfStrUnits()) * 25.4 / units;
+        const double far = 5 * step;
+        struct Case {
+            double yellow, red;
+            QColor expected;
+        } cases[] = {
+            {onLimit + step, onLimit + 2 * step, QColor()},       // just above both limits
+            {onLimit, onLimit + far, QColor(Qt::yellow)},         // on the yellow limit
+            {onLimit - step, onLimit + far, QColor(Qt::yellow)},  // just below it
+            {onLimit - far, onLimit, QColor(Qt::red)},            // on the red limit
+            {onLimit - far, onLimit + step, QColor(Qt::yellow)},  // just above red
+            {0, 0, QColor()},                                     // no limits given
+        };
+        for (const Case& c : cases) {
+            type.YTol = c.yellow;
+            type.RTol = c.red;
+            s.writeRollGrid();
+            EXPECT_EQ(s.roll.RollGrid.mark(1, 1), c.expected)
+                << shown.toStdString() << " " << c.yellow << " " << c.red;
+            EXPECT_EQ(RollWearColour(RollWearOfPixels(type, s.GRillox.height, f)), c.expected);
+        }
+        // The series' position and its marker in the roll type picture.
+        type.YTol = onLimit - far;
+        type.RTol = onLimit;
+        s.StatOff();
+        s.stats.RollPositions = type.MPosCount;
+        s.RollStatbtnClick();
+        ASSERT_EQ(s.stats.RollStatCount, 1);
+        const std::vector<QColor> flags = s.rollWearColours();
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags[0], QColor(Qt::red));
+        const QImage pic =
+            DrawRoll(LoadRollPicture(s.HomeDir), type.W, rollPositions(type), -1, flags);
+        const int x = rollMarkerColumn(type.W, 1000);
+        EXPECT_EQ(pic.pixelColor(x, 10), QColor(Qt::red));
+        s.NewRollStatbtnClick();
+    }
+}
+
+// Inch and back: the roll grid's corner and values, and the length in the status bar, follow
+// the unit in force at once.
+TEST_F(SessionRoll, EveryUnitLabelFollowsTheUnitAtOnce) {
+    ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+    ASSERT_TRUE(s.roll.found);
+    const QString mmValue = s.roll.RollGrid.text(1, 1);
+    s.creasetype = CR_CREASE;
+    s.marks.Startpos = {100, 100};
+    s.AnalyseImg = QImage(1280, 800, QImage::Format_BGR888);
+    s.DrawMark({200, 300});
+    const QString mmStatus = s.view.status[2];
+    ASSERT_TRUE(mmStatus.endsWith(" mm")) << mmStatus.toStdString();
+
+    s.Units = 1;
+    s.ShowValuesInUnits();
+    EXPECT_EQ(s.roll.RollGrid.text(0, 0), "Inch");
+    EXPECT_EQ(s.roll.RollGrid.text(1, 1), s.unitFormat().StrUnits(s.GRillox.height));
+    EXPECT_TRUE(s.roll.RollGrid.text(0, 3).endsWith("/Ft."));
+    EXPECT_TRUE(s.view.status[2].endsWith(" Inch")) << s.view.status[2].toStdString();
+
+    s.Units = 25.4;
+    s.ShowValuesInUnits();
+    EXPECT_EQ(s.roll.RollGrid.text(0, 0), "mm");
+    EXPECT_EQ(s.roll.RollGrid.text(1, 1), mmValue);
+    EXPECT_EQ(s.view.status[2], mmStatus);
+    // Another message in the panel is left alone.
+    s.setStatus(2, "No flute found");
+    s.Units = 1;
+    s.ShowValuesInUnits();
+    EXPECT_EQ(s.view.status[2], "No flute found");
 }
 
 TEST_F(SessionRoll, RollListIsNoneFirstThenSortedIds) {

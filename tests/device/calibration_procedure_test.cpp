@@ -71,14 +71,17 @@ TEST_F(CalibBench, BrightnessFarFromItsReferenceIsRed) {
     EXPECT_EQ(sounds.last(), "FAIL");
 }
 
-TEST(CalibTolerance, TiltAndBrightnessLimitsAreStrict) {
+// On a limit, as shown (tilt with 2 decimals, brightness whole), is within.
+TEST(CalibTolerance, TiltAndBrightnessLimitsIncludeTheShownLimit) {
     struct Case {
         double tilt;
         int brightness;
         bool within;
     };
-    const Case cases[] = {{0, 150, true},  {0.99, 164, true}, {1.0, 150, false}, {-1.0, 150, false},
-                          {0, 165, false}, {0, 135, false},   {-0.5, 136, true}};
+    const Case cases[] = {{0, 150, true},      {0.99, 164, true},  {1.0, 150, true},
+                          {-1.0, 150, true},   {1.004, 150, true}, {1.006, 150, false},
+                          {-1.01, 150, false}, {0, 165, true},     {0, 135, true},
+                          {0, 166, false},     {0, 134, false},    {-0.5, 136, true}};
     for (const Case& c : cases)
         EXPECT_EQ(TCalibFrm::BRInTolerance(c.tilt, c.brightness, 150), c.within)
             << c.tilt << " " << c.brightness;

@@ -291,6 +291,20 @@ TEST_F(CalStore, HeightTableKeepsThePreviousGeneration) {
     EXPECT_EQ(cal("LUTY1"), "0.25000");
 }
 
+TEST_F(CalStore, TheStoredHeightTableIsInForceAfterAStart) {
+    writeAll(cf_inifile, "[QUALIPROFCAL]\r\nLUTX1=5.00000\r\nLUTY1=-0.50000\r\nLUTX7=9\r\n");
+    store.LoadCal(cf_inifile);
+    EXPECT_EQ(rec.LUTX[1], 5);
+    EXPECT_EQ(rec.LUTY[1], -0.5);
+    EXPECT_EQ(rec.LUTX[7], 9);
+    EXPECT_EQ(rec.LUTX[2], 0);
+    // A file without a table leaves heights uncorrected.
+    writeAll(cf_inifile, "[QUALIPROFCAL]\r\n");
+    store.LoadCal(cf_inifile);
+    EXPECT_EQ(rec.LUTX[1], 0);
+    EXPECT_EQ(rec.LUTY[1], 0);
+}
+
 TEST_F(CalStore, SaveWritesTheDeviceCopyOrAsksBeforeOverwriting) {
     store.SNEdit = "12";
     store.BrandIndex = 2;
@@ -398,6 +412,15 @@ TEST_F(CalStore, SetupValuesFromBothFiles) {
     EXPECT_EQ(store.MessCountD, 3);
     EXPECT_EQ(store.VerRef, (std::array<double, 5>{0.1, 0.25, 0.3, 0.4, 0.5}));
     EXPECT_EQ(store.WBERef, (std::array<double, 3>{0.1, 0.2, 0.333}));
+}
+
+// CALA is not measured: a save writes what the files hold, never an unset 0.
+TEST_F(CalStore, AKeyTheCalibrationDoesNotMeasureKeepsItsValue) {
+    store.ReadCalRefFromSetupFile();
+    EXPECT_EQ(store.CalRef.CALA, 90);  // neither file gives it: the default
+    writeAll(dir.filePath("QUALIPROFEICH.INI"), "[QUALIPROFCALSETUP]\r\nCALA=80\r\n");
+    store.ReadCalRefFromSetupFile();
+    EXPECT_EQ(store.CalRef.CALA, 80);
 }
 
 }  // namespace

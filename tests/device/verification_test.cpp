@@ -28,7 +28,7 @@ void plainRecord(TImgCalibration& cal) {
     cal.LUTYN.fill(0);
 }
 
-TEST_F(CalibBench, VerifyGrooveLimitIsStrict) {
+TEST_F(CalibBench, VerifyGrooveLimitIncludesTheShownLimit) {
     plainRecord(cal);
     verify.FormActivate();
     EXPECT_EQ(verify.CALDEdit, "0.530");
@@ -38,10 +38,10 @@ TEST_F(CalibBench, VerifyGrooveLimitIsStrict) {
         double dy;
         bool green;
     };
-    // 0.0151 mm below the target is outside, 0.0149 inside (0.015 itself sits on the rounding of
-    // the millimetre conversion).
-    for (const Case& c :
-         {Case{53, true}, Case{51.49, false}, Case{51.51, true}, Case{54.51, false}}) {
+    // The depth is shown with 3 decimals: 0.5149 shows 0.515, on the limit 0.530 - 0.015, and
+    // is inside; 0.5144 shows 0.514 and is outside; likewise above.
+    for (const Case& c : {Case{53, true}, Case{51.49, true}, Case{51.44, false}, Case{51.51, true},
+                          Case{54.51, true}, Case{54.56, false}}) {
         verify.GrooveCapture(c.dy, QImage());
         EXPECT_EQ(verify.DepthShape, c.green ? TShapeState::Green : TShapeState::Red) << c.dy;
         EXPECT_EQ(verify.VerifyPDFEnabled, c.green);

@@ -12,6 +12,7 @@
 #include "device/calibration_store.h"
 #include "device/virtual_bench.h"
 #include "modes/crease.h"
+#include "modes/crease_literal.h"
 
 namespace qp {
 namespace {
@@ -32,6 +33,9 @@ struct Measured {
     long double m = 0, c = 0;
     LongLineArray aLine{};
     TRilloxMess rec;
+    TRilloxMess raw;  // in long-profile columns, before the display scale
+    TCreaseWalks walks;
+    QString reason;
     bool found = false;
     TCreaseValues v;
     TUnitFormat mm;
@@ -55,7 +59,8 @@ Measured measure(const bench::BenchSetup& s, bool rotate = true) {
     long double kx = 0, ky = 0, kr = 0;
     AnalyzeScan(frames, out.aLine, sLine, out.L, out.m, out.c, kx, ky, kr, s.scan.offsets, settings,
                 display);
-    out.found = CalcCrease(out.aLine, out.L, out.m, out.c, cal, out.rec);
+    out.found = CalcCrease(out.aLine, out.L, out.m, out.c, cal, out.rec, &out.reason, &out.walks);
+    out.raw = out.rec;
     RescaleCrease(out.rec, out.aLine, out.L);
     out.v = CreaseValues(out.rec, cal);
     out.mm = TUnitFormat{25.4, 2, cal.PixelPerInch};
@@ -117,15 +122,25 @@ Truth truthOf(const std::vector<double>& rows) {
 // - width at mean depth and cavity: the mean depth is taken between where the profile returns to
 //   the base line, some columns beyond where the rendered bead leaves the board, so it reads a
 //   little shallow and the region a little wide: 8 % and 0.02 mm (mm^2) allowed;
-// - bead width: the walks down the flanks stop where the profile comes within a tenth of a pixel
-//   of the board beside the foot, or no longer descends towards it: 5 to 60 columns outside
+// - bead width, where a walk ran on along the board or the boards either side lie a fraction of
+//   a row apart (the mended ends): the walks stop where the profile comes within a tenth of a
+//   pixel of the board beside the foot, or no longer descends towards it: 5 to 60 columns outside
 //   where the rendered bead lies half a row beyond the board (the extent). Each end is then the
-//   centre of the squared deviation over the 50 columns either side, 35 to 45 columns further
-//   in on these rounded feet. So each end lies between 40 columns inside and 25 outside the
-//   extent: the width reads up to 80 columns (0.56 mm) less and a little more than the extent;
-//   allowed 0.56 mm less to 0.15 mm more. (Seen over sixty rendered creases: 0.01 to 0.43 mm
-//   less, the most on tilted boards, whose ripple of a few tenths moves where a walk stops.)
+//   centre of the squared deviation from its own board over the 50 columns either side, 35 to 45
+//   columns further in on these rounded feet: the width reads up to 80 columns (0.56 mm) less and
+//   a little more than the extent; allowed 0.56 mm less to 0.15 mm more;
+// - bead width, where the plain walks end at the feet by themselves: each end is the centre of the
+//   squared deviation from the base line, which the bead pulls 0.15 to 0.6 px under the board
+//   (the most under shallow and wide beads). The board's weight beside each foot pulls that end
+//   out by up to about 55 columns on soft feet: up to 110 columns (0.78 mm) more than the extent;
+//   allowed 0.56 mm less to 0.8 mm more.
 // - symmetry: a symmetric bead gives at most one display column (0.04 mm at 5680 columns).
+bool mended(const Measured& m) {
+    const TCreaseWalks& w = m.walks;
+    return w.boardsApart || w.step2Left.ranAway || w.step2Right.ranAway || w.step3Left.ranAway ||
+           w.step3Right.ranAway;
+}
+
 void expectMatchesTruth(const Measured& m, const char* what) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(m.found);
@@ -134,7 +149,7 @@ void expectMatchesTruth(const Measured& m, const char* what) {
     EXPECT_NEAR(m.mm.Valmm(m.v.beadwidth2), t.w50Mm, 0.08 * t.w50Mm + 0.02);
     EXPECT_NEAR(m.mm.CavityMm2(m.v.Cavity), t.cavityMm2, 0.08 * t.cavityMm2 + 0.02);
     EXPECT_GE(m.mm.Valmm(m.v.beadwidth), t.extentMm - 0.56);
-    EXPECT_LE(m.mm.Valmm(m.v.beadwidth), t.extentMm + 0.15);
+    EXPECT_LE(m.mm.Valmm(m.v.beadwidth), t.extentMm + (mended(m) ? 0.15 : 0.8));
     EXPECT_LE(std::abs(m.mm.Valmm(m.v.symmetry)), 0.04);
 }
 
@@ -163,17 +178,57 @@ TEST(CreaseBench, BoardBesideTheBeadDoesNotWidenIt) {
         const char* what;
         QMap<QString, QString> values;
     } cases[] = {
-        {"seed 2", {{"seed", "2"}}},
         {"seed 6", {{"seed", "6"}}},
-        {"dark gray, seed 2", {{"colour", "darkgray"}, {"seed", "2"}}},
         {"noisy, seed 4", {{"noise", "6"}, {"seed", "4"}}},
         {"frames jittering 10 rows, seed 5", {{"jitter", "10"}, {"seed", "5"}}},
         {"a frame joint in the bead, -4 mm, seed 3", {{"offset", "-4"}, {"seed", "3"}}},
         {"a frame joint in the bead, -4 mm, seed 8", {{"offset", "-4"}, {"seed", "8"}}},
         {"a frame joint in the bead, +3 mm, seed 1", {{"offset", "3"}, {"seed", "1"}}},
     };
-    for (const auto& c : cases)
-        expectMatchesTruth(measure(crease(c.values)), c.what);
+    for (const auto& c : cases) {
+        const Measured m = measure(crease(c.values));
+        EXPECT_TRUE(mended(m)) << c.what;
+        expectMatchesTruth(m, c.what);
+    }
+}
+
+// Where the plain walks end at the bead's feet by themselves and the boards either side lie on
+// one line, the ends and the width are the plain method's to the column: the crease standards'
+// tolerances and every crease stored before were read with it.
+TEST(CreaseBench, WhereThePlainWalksEndAtTheFeetTheEndsAreThePlainMethods) {
+    const struct {
+        const char* what;
+        QMap<QString, QString> values;
+    } cases[] = {
+        {"default", {}},
+        {"tilted 1.5 degrees", {{"tilt", "1.5"}}},
+        {"tilted -1.5 degrees", {{"tilt", "-1.5"}}},
+        {"0.1 deep", {{"depth", "0.1"}}},
+        {"0.15 deep", {{"depth", "0.15"}}},
+        {"0.8 deep", {{"depth", "0.8"}}},
+        {"1.2 deep, gray", {{"depth", "1.2"}, {"colour", "gray"}}},
+        {"3 wide", {{"width", "3"}, {"bottom", "0.8"}}},
+        {"4 wide", {{"width", "4"}, {"bottom", "1.2"}}},
+        {"soft feet", {{"caliper", "0.8"}}},
+        {"sharp feet", {{"caliper", "0.1"}}},
+        {"off centre", {{"offset", "-3"}}},
+        {"no noise, no jitter", {{"noise", "0"}, {"jitter", "0"}}},
+        // These two ran along the board before the walks were mended; today's base line and
+        // flank fits let the plain walks stop 24 columns past the foot by themselves.
+        {"seed 2", {{"seed", "2"}}},
+        {"dark gray, seed 2", {{"colour", "darkgray"}, {"seed", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Measured m = measure(crease(c.values));
+        ASSERT_TRUE(m.found);
+        EXPECT_FALSE(mended(m));
+        const testing::LiteralEnds lit = testing::literalCreaseEnds(m.aLine, m.L, m.m, m.c);
+        EXPECT_EQ(m.raw.lpos, lit.lpos);
+        EXPECT_EQ(m.raw.rpos, lit.rpos);
+        EXPECT_NEAR(m.raw.w, lit.w, 1e-9);
+        expectMatchesTruth(m, c.what);
+    }
 }
 
 // The mended distances: a board lying 1.5 degrees tilted measures as the level one (with the

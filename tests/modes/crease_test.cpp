@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "modes/crease.h"
+#include "modes/crease_literal.h"
 
 namespace qp {
 namespace {
@@ -165,6 +167,49 @@ TEST(CalcCrease, TheBoardBesideTheBeadDoesNotCarryTheWalks) {
         // The height is taken from the flank lines, fitted to the board beside the bead: a
         // frame lying 0.6 px beyond takes up to that much off it.
         EXPECT_NEAR(r.h, clean.h, 0.6);
+    }
+}
+
+// A clean bead on a level board, its feet soft (blurred as by the optics) or sharp, on a board
+// that lies on the base line: the ends and the width are the plain method's to the column.
+TEST(CalcCrease, CleanBeadsGiveThePlainMethodsEnds) {
+    const struct {
+        const char* what;
+        double depth, slope;
+        int lf, bottom, rf, blur;
+    } cases[] = {
+        {"60 tenths deep, 400 columns between the feet, soft feet", 60, 0, 150, 100, 150, 25},
+        {"the same, sharp feet", 60, 0, 150, 100, 150, 0},
+        {"400 tenths deep, tilted", 400, 0.3, 150, 60, 150, 12},
+        {"shallow and wide", 30, 0, 300, 300, 300, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bead b;
+        b.depth = c.depth, b.slope = c.slope, b.lf = c.lf, b.bottom = c.bottom, b.rf = c.rf;
+        LongLineArray a = b.line();
+        if (c.blur > 0) {  // a Gaussian of c.blur columns over the bead's depth
+            LongLineArray blurred = a;
+            for (int x = 0; x < b.length; ++x) {
+                double s = 0, n = 0;
+                for (int k = -3 * c.blur; k <= 3 * c.blur; ++k) {
+                    const int i = std::clamp(x + k, 0, b.length - 1);
+                    const double g = std::exp(-0.5 * k * k / (c.blur * c.blur));
+                    s += g * (a[size_t(i)] - b.slope * i), n += g;
+                }
+                blurred[size_t(x)] = std::int32_t(std::lround(s / n + b.slope * x));
+            }
+            a = blurred;
+        }
+        TRilloxMess r;
+        TCreaseWalks walks;
+        ASSERT_TRUE(CalcCrease(a, b.length, b.slope, 4000, unitCalibration(), r, nullptr, &walks));
+        EXPECT_FALSE(walks.boardsApart || walks.step2Left.ranAway || walks.step2Right.ranAway ||
+                     walks.step3Left.ranAway || walks.step3Right.ranAway);
+        const testing::LiteralEnds lit = testing::literalCreaseEnds(a, b.length, b.slope, 4000);
+        EXPECT_EQ(r.lpos, lit.lpos);
+        EXPECT_EQ(r.rpos, lit.rpos);
+        EXPECT_NEAR(r.w, lit.w, 1e-9);
     }
 }
 

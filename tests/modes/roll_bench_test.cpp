@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/profile.h"
 #include "device/bench_test_util.h"
 #include "device/calibration_store.h"
@@ -84,6 +86,29 @@ TEST(RollBench, HeightAndPitchOfRenderedRolls) {
         EXPECT_NEAR(m.pitchPx / m.truthPitchPx, 1.0, 0.01)
             << what << " pitch " << m.pitchPx << " truth " << m.truthPitchPx;
     }
+}
+
+// A roll placed anywhere: the flute top nearest the centre is measured within the method's bias
+// (as above), or the result is nothing found with its reason. With the centre column on a
+// valley's side the top's extent was one column and the height read 0.3 to 1.0 mm for 1.2.
+TEST(RollBench, RollsPlacedAnywhereMeasureRightOrFindNothing) {
+    const QString offCentre = LanguageText(txt::RollTopOffCentre);
+    for (const char* mode : {"roll", "rollp"})
+        for (double offset = -3.0; offset <= 3.001; offset += 0.25) {
+            const QString o = QString::number(offset, 'f', 2);
+            const RollMeasured m = measureRoll(setupFor(mode, {{"offset", o}}));
+            const std::string what = std::string(mode) + " offset " + o.toStdString();
+            // The pitch is 3.5 mm: from 1.25 mm on either side the centre lies on a flank.
+            const double fromTop = std::abs(std::remainder(offset, 3.5));
+            if (fromTop <= 1.2) EXPECT_TRUE(m.res.found) << what;
+            if (fromTop >= 1.3) EXPECT_FALSE(m.res.found) << what;
+            if (!m.res.found) {
+                EXPECT_EQ(m.res.reason, offCentre) << what;
+                continue;
+            }
+            EXPECT_NEAR(m.heightPx / (m.truthHeightPx * m.expectedFactor), 1.0, 0.025) << what;
+            EXPECT_NEAR(m.pitchPx / m.truthPitchPx, 1.0, 0.01) << what;
+        }
 }
 
 TEST(RollBench, EmptyViewFindsNothingAndStaysBelowTheEdgeStrength) {

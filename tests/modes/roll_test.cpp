@@ -2,6 +2,8 @@
 // the feature search's gates and the cases where nothing is found.
 
 #include "modes/roll.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -123,17 +125,16 @@ TEST(RollFeatures, GatesAndLimits) {
     }
 }
 
-TEST(RollFeatures, CentreNotAboveTheLevelGivesTheSingleColumnTop) {
-    // A valley at column 640: its value is the level of the one-column extent.
+// A valley at column 640: the top's extent would be that one column and the height and pitch
+// would be read from the flanks beside it. The roll is to be centred instead.
+TEST(RollFeatures, CentreNotAboveTheLevelFindsNothing) {
     TRilloxMess r;
     r.aLine = cosineProfile(640 - 300, 600);
     TRollSteps st;
     QString why;
-    ASSERT_TRUE(RollFeatures(r, TRollRect{}, 0.006, 1.0, 1.0, &why, &st));
+    EXPECT_FALSE(RollFeatures(r, TRollRect{}, 0.006, 1.0, 1.0, &why, &st));
     EXPECT_EQ(st.C2, r.aLine[640]);
-    EXPECT_EQ(st.lpos9, 640);
-    EXPECT_EQ(st.rpos9, 640);
-    EXPECT_EQ(st.maxpos10, 640);
+    EXPECT_EQ(why, LanguageText(txt::RollTopOffCentre));
 }
 
 TEST(RollFeatures, HeightIsThePlainDistanceTimesSlopeAndTool) {

@@ -88,9 +88,8 @@ TEST(WashboardSeries, ListGrowsByOneRowAndStatisticsFollowEveryAdd) {
     EXPECT_TRUE(st.WBEStatGrid.text(0, 9).isEmpty());
 }
 
-TEST(WashboardSeries, DeletingTheSelectedMiddleRowRebuildsFromTheShownTexts) {
+TEST(WashboardSeries, DeletingTheSelectedMiddleRowRebuildsFromTheStoredValues) {
     TStatistics st;
-    // 10.04 px shows as 1.00: the rebuilt statistics use the shown value.
     for (double v : {10.04, 12.0, 30.0, 14.0, 16.0})
         st.WBEAddStatistik(v, kMm);
     st.WBEStatRow = 2;
@@ -99,13 +98,42 @@ TEST(WashboardSeries, DeletingTheSelectedMiddleRowRebuildsFromTheShownTexts) {
               (std::vector<QString>{"1.00", "1.20", "1.40", "1.60", "", "", "", ""}));
     EXPECT_EQ(st.WBEStatCount, 4);
     EXPECT_EQ(st.wbePage.countLabel, "4");
-    EXPECT_DOUBLE_EQ(st.WBEStat.AV, 13.0);
-    EXPECT_EQ(st.WBEStat.Min, 10.0);
+    EXPECT_DOUBLE_EQ(st.WBEStat.AV, 13.01);
+    EXPECT_EQ(st.WBEStat.Min, 10.04);
     EXPECT_EQ(st.WBEStatResGrid.text(0, 1), "1.30");
     EXPECT_EQ(st.WBEStatRow, 2);  // the row that moved up is selected
     // The next value goes below the last one.
     st.WBEAddStatistik(18, kMm);
     EXPECT_EQ(st.WBEStatGrid.text(0, 4), "1.80");
+}
+
+// A list value never changes by itself: a delete in inch and a unit round trip, or a new image
+// scale from a calibration, leave every text, the statistics and a fresh reading in agreement.
+TEST(WashboardSeries, ListValuesSurviveUnitRoundTripsAndANewImageScale) {
+    TStatistics st;
+    const TUnitFormat inch{1, 1, 254};
+    for (double v : {1.9, 1.2, 2.3})  // 0.19, 0.12, 0.23 mm
+        st.WBEAddStatistik(v, kMm);
+    st.Retext(inch);
+    EXPECT_EQ(st.WBEStatGrid.text(0, 0), "0.007");
+    st.WBEStatRow = 1;
+    st.WBEDelbtnClick(inch);
+    st.Retext(kMm);
+    EXPECT_EQ(column(st.WBEStatGrid, 0)[0], "0.19");
+    EXPECT_EQ(column(st.WBEStatGrid, 0)[1], "0.23");
+    EXPECT_EQ(st.WBEStatResGrid.text(0, 1), "0.21");  // the mean of 0.19 and 0.23
+    EXPECT_EQ(st.WBEStatResGrid.text(2, 1), "0.19");
+
+    // A calibration changes the image scale by 3 %: the values keep their millimetres.
+    const TUnitFormat recalibrated{kMmPerInch, 1, 254 * 1.03};
+    st.Rescale(recalibrated.PixelPerInch / kMm.PixelPerInch);
+    st.Retext(recalibrated);
+    EXPECT_EQ(column(st.WBEStatGrid, 0)[0], "0.19");
+    EXPECT_EQ(st.WBEStatResGrid.text(0, 1), "0.21");
+    EXPECT_EQ(st.WBEStatResGrid.text(1, 1), "0.23");
+    // The same reading now, in the new scale, shows the same text.
+    st.WBEAddStatistik(1.9 * 1.03, recalibrated);
+    EXPECT_EQ(column(st.WBEStatGrid, 0)[2], "0.19");
 }
 
 TEST(WashboardSeries, DeleteWithoutAValueToDeleteChangesNothing) {

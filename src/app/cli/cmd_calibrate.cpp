@@ -547,7 +547,7 @@ int runVerify(const QStringList& args) {
                                         ? GetHeight(s.ImgCalibration, s.lastCalibCapture.dy) *
                                               25.4 / s.ImgCalibration.PixelPerInch
                                         : 0;
-            const bool ok = std::fabs(measured - ref) < TFrmVerifyScale::kStepTol;
+            const bool ok = CheckAccepted(measured, ref, TFrmVerifyScale::kStepTol);
             print({{"target", "scale"},
                    {"step", k},
                    {"measured", measured},

@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include "app/cli/cli.h"
+#include "app/cli/history_options.h"
 #include "app/cli/measure_output.h"
 #include "app/session.h"
 #include "app/session_camera.h"
@@ -31,7 +32,11 @@ constexpr const char* kUsage =
     "  --home DIR   home folder with QUALIPROF.INI (default: the current folder)\n"
     "  --out FILE   the captured image, saved as the main window saves it\n"
     "  --repeat N   capture N times in one session without the operator's pauses; prints the\n"
-    "               time per capture and the resident memory after 1, 10, 100 ... captures\n";
+    "               time per capture and the resident memory after 1, 10, 100 ... captures\n"
+    "  --record     keep the result in the measurement history (\"history_id\": its id)\n"
+    "  --sample TEXT, --order TEXT, --operator TEXT, --replaces ID\n"
+    "               what the recorded result is of and who measured it; the record\n"
+    "               it corrects\n";
 
 // Only a program that hangs takes this long, however loaded the machine.
 constexpr int kWaitLimitMs = 300000;
@@ -55,7 +60,10 @@ bool powerOfTen(int n) {
     return n == 1;
 }
 
-int runCapture(const QStringList& args) {
+int runCapture(const QStringList& given) {
+    QStringList args = given;
+    RecordOptions rec;
+    if (QString error; !takeRecordOptions(args, rec, &error)) return fail(error);
     if (args.isEmpty() || args.contains("--help") || args.contains("-h")) {
         QTextStream(args.isEmpty() ? stderr : stdout) << kUsage;
         return args.isEmpty() ? 2 : 0;
@@ -167,6 +175,16 @@ int runCapture(const QStringList& args) {
     r.set("unit", s.unitFormat().unitName());
     r.set("frames", cam.acquisition().bmpcount);
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, MeasureOptions{}, r);
+    if (rec.record) {
+        HistoryRecorder recorder(s.HomeDir, s.cf_inifile);
+        rec.context.simulated = true;  // the command captures with the simulated instrument
+        recordResult(&recorder, s, rec.context, r);
+        forwardRecorded(&recorder, "capture");
+        if (r.contains("error")) {
+            printLine(r.toJsonLine());
+            return 1;
+        }
+    }
     if (repeat > 1) {
         r.set("repeat", repeat);
         r.set("ms_per_capture", msPerCapture);

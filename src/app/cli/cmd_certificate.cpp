@@ -63,9 +63,11 @@ const TextField<TCalibFrm> kCalibTexts[] = {
     {"ZN2FaktorRes", &TCalibFrm::ZN2FaktorRes}, {"ZNOffsetRes", &TCalibFrm::ZNOffsetRes},
 };
 const TextField<TFrmVerify> kVerifyTexts[] = {
-    {"DLabel", &TFrmVerify::DLabel},
-    {"BDepth", &TFrmVerify::BDepth},
-    {"CALDEdit", &TFrmVerify::CALDEdit},
+    {"DLabel", &TFrmVerify::DLabel},     {"BDepth", &TFrmVerify::BDepth},
+    {"CALDEdit", &TFrmVerify::CALDEdit}, {"HLabel", &TFrmVerify::HLabel},
+    {"BHeight", &TFrmVerify::BHeight},   {"CalHEdit", &TFrmVerify::CalHEdit},
+    {"WLabel", &TFrmVerify::WLabel},     {"BWidth", &TFrmVerify::BWidth},
+    {"CALWEdit", &TFrmVerify::CALWEdit},
 };
 
 // Reads the result file; wrong types give empty texts and a warning, never a failure.

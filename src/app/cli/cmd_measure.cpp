@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include "app/cli/cli.h"
+#include "app/cli/history_options.h"
 #include "app/cli/measure_output.h"
 #include "app/cli/measure_run.h"
 #include "app/cli/measure_series.h"
@@ -41,7 +42,11 @@ constexpr const char* kUsage =
     "               pixels), as the left mouse button on the image does\n"
     "  --picture FILE.png\n"
     "               write the analysed picture as the main window shows it (one file only)\n"
-    "  --roll-mode  press that roll button first (a fresh session measures roll images as roll)\n";
+    "  --roll-mode  press that roll button first (a fresh session measures roll images as roll)\n"
+    "  --record     keep each result in the measurement history (\"history_id\": its id)\n"
+    "  --sample TEXT, --order TEXT, --operator TEXT, --replaces ID\n"
+    "               what the recorded results are of and who measured them; the record\n"
+    "               a recorded result corrects\n";
 
 struct Options {
     QString home;
@@ -144,11 +149,13 @@ bool parseArgs(const QStringList& args, Options& o, QString& error) {
     return true;
 }
 
-int runMeasure(const QStringList& args) {
+int runMeasure(const QStringList& given) {
     QTextStream err(stderr);
     Options o;
     QString error;
-    if (!parseArgs(args, o, error)) {
+    QStringList args = given;
+    RecordOptions rec;
+    if (!takeRecordOptions(args, rec, &error) || !parseArgs(args, o, error)) {
         err << "qualiprof-cli measure: " << error << "\n" << kUsage;
         return 2;
     }
@@ -183,6 +190,8 @@ int runMeasure(const QStringList& args) {
     for (const QString& m : std::exchange(run.prompts.messages, {}))
         err << "qualiprof-cli measure: warning: " << m << "\n";
     err.flush();
+    std::unique_ptr<HistoryRecorder> recorder;
+    if (rec.record) recorder = std::make_unique<HistoryRecorder>(s.HomeDir, s.cf_inifile);
 
     const QList<CsvColumn> columns = allCsvColumns();
     if (o.csv) {
@@ -201,6 +210,11 @@ int runMeasure(const QStringList& args) {
             run.measureIntoSeries(o.files[i], paths[i], o.measure, seriesStats, series, r);
         else
             run.measureFile(o.files[i], paths[i], o.measure, r);
+        if (recorder) {
+            RecordContext c = rec.context;
+            c.source = paths[i];
+            recordResult(recorder.get(), s, c, r);
+        }
         failed = failed || r.contains("error");
         if (o.csv) {
             QStringList cells;
@@ -212,6 +226,7 @@ int runMeasure(const QStringList& args) {
         }
     }
     if (o.series) printLine(seriesLine(seriesStats, series));
+    forwardRecorded(recorder.get(), "measure");
     if (!picture.isEmpty() && !failed && !s.AnalyseImg.save(picture, "PNG")) {
         err << "qualiprof-cli measure: cannot write " << o.picture << "\n";
         return 1;

@@ -17,6 +17,7 @@
 #include "core/sample_image.h"
 #include "results/result_labels.h"
 #include "results/roll_statistics.h"
+#include "results/roll_wear.h"
 
 namespace qp::cli {
 namespace {
@@ -181,9 +182,10 @@ int rollStatisticsReport(MeasurementSession& s, const Options& o, const QDateTim
                           QString::number(type.FH, 'f', 3);
     content.flutePitch = LanguageText(QStringLiteral("ROLLREF"), 9) + QLatin1Char(' ') +
                          QString::number(type.FR, 'f', 3);
-    content.typePicture = DrawRoll(LoadRollPicture(s.HomeDir), type.W, rollPositions(type), -1);
     content.data = readRollStatFile(file, type, s.unitFormat());
     warnings += content.data.warnings;
+    content.typePicture = DrawRoll(LoadRollPicture(s.HomeDir), type.W, rollPositions(type), -1,
+                                   RollChartWearColours(type, content.data, s.unitFormat()));
     content.heightTitle = LanguageText(QStringLiteral("ROLLREF"), 8);
     content.pitchTitle = LanguageText(QStringLiteral("ROLLREF"), 9);
     const QString written = s.CreateRollStatisticsReport(content, type.ID, pressed);
@@ -241,6 +243,18 @@ int runReport(const QStringList& args) {
     }
     if (o.rollNumber) s.roll.RollNo = *o.rollNumber;
 
+    int fluteIndex = -1;
+    if (!o.flute.isEmpty()) {
+        fluteIndex = int(FluteNames(s.fluteRef.CFLUTES).indexOf(o.flute));
+        if (fluteIndex < 0) {
+            err << "qualiprof-cli report: no flute " << o.flute << " in the table "
+                << s.fluteRef.CFLUTES.Name << "\n";
+            return 2;
+        }
+        // A flute's material is part of every height of the series, as on the page.
+        if (series == CR_FLUTE) s.chooseFlute(o.flute);
+    }
+
     TStatistics stats;
     stats.RollPositions = s.stats.RollPositions;
     QJsonArray measurements;
@@ -258,16 +272,10 @@ int runReport(const QStringList& args) {
     // The series as the page holds it after the captures, switched on.
     s.stats = stats;
 
-    if (!o.flute.isEmpty()) {
-        const int index = int(FluteNames(s.fluteRef.CFLUTES).indexOf(o.flute));
-        if (index < 0) {
-            err << "qualiprof-cli report: no flute " << o.flute << " in the table "
-                << s.fluteRef.CFLUTES.Name << "\n";
-            return 2;
-        }
+    if (fluteIndex >= 0) {
         if (series == CR_WASHBOARD)
-            s.WBEFlutelistChange(index);
-        else
+            s.WBEFlutelistChange(fluteIndex);
+        else if (series != CR_FLUTE)
             s.chooseFlute(o.flute);
     }
     if (!o.standard.isEmpty()) {

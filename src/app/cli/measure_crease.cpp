@@ -82,6 +82,7 @@ void fillCrease(const MeasurementSession& s, const MeasureOptions& o, MeasureRec
     r.set("base_m", double(v.m));
     r.set("base_c", double(v.c));
     r.set("found", !s.CapActCR->cleared);
+    if (s.CapActCR->cleared) r.set("reason", s.crease.reason);
     r.set("height_px", g.height);
     r.set("width_px", g.beadwidth);
     r.set("width2_px", g.beadwidth2);

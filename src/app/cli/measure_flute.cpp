@@ -5,6 +5,7 @@
 
 #include "app/cli/measure_output.h"
 #include "app/session.h"
+#include "core/numeric.h"
 #include "modes/flute.h"
 
 namespace qp::cli {
@@ -28,6 +29,9 @@ void fillFlute(const MeasurementSession& s, const MeasureOptions& o, MeasureReco
     r.set("pitch", number(pitch, f.ValUnits(p)));
     r.set("flute",
           s.GFluteRef >= 0 ? QJsonValue(s.flute.FluteNamesText) : QJsonValue(QJsonValue::Null));
+    // The chosen flute's material thickness included in "height" (display unit).
+    const bool material = found && !s.flute.MaterialNote.isEmpty();
+    r.set("material", number(material, material ? GetVal(s.flute.MTHEdit) : 0));
     QJsonObject record{
         {"maxpos", rec.maxpos}, {"spunkt", rec.spunkt}, {"lpos", rec.lpos},
         {"rpos", rec.rpos},     {"h", rec.h},           {"lm", double(rec.lm)},
@@ -56,7 +60,8 @@ MeasureFieldsRegistrar reg({{CR_FLUTE},
                              {"flutes_per_m", "flutes_per_m"},
                              {"height", "height"},
                              {"pitch", "pitch"},
-                             {"flute", "flute"}},
+                             {"flute", "flute"},
+                             {"material", "material"}},
                             fillFlute});
 
 }  // namespace

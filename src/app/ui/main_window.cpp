@@ -28,6 +28,7 @@
 #include "app/brands.h"
 #include "app/pending_modes.h"
 #include "app/report_logo.h"
+#include "app/session_history.h"
 #include "app/ui/image_view.h"
 #include "app/ui/mode_icons.h"
 #include "app/ui/qt_prompts.h"
@@ -70,6 +71,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     buildToolBar();
     buildCentral();
     buildStatusBar();
+    buildHistory();
 
     CloseTimer = new QTimer(this);
     CloseTimer->setInterval(500);
@@ -454,6 +456,7 @@ void TFrmMain::FormActivate() {
     if (!session_.FirstActivate || ending_) return;
     if (!session_.FormActivate()) return;
     FrmSettings->LoadReportFiles(brandLogoImage());
+    historyRecorder();  // records still waiting for the plant database go now
     if (!startFile_.isEmpty()) session_.loadSampleImage(std::exchange(startFile_, QString()));
     if (!hasPicture_ && !session_.camera().exists())
         AnalyseImg->setHint(MessageText(txt::NoCameraHint));

@@ -34,6 +34,10 @@ class QToolButton;
 
 namespace qp {
 
+class HistoryRecorder;
+namespace history {
+class HistoryWindow;
+}
 class ReportViewer;
 
 class GridTableWidget;
@@ -138,6 +142,7 @@ class TFrmMain : public QMainWindow {
     QLabel* FlutePitchLabel = nullptr;
     QLabel* FlutesPMLabel = nullptr;
     QLabel* MatThLabel = nullptr;
+    QLabel* MaterialNoteLabel = nullptr;  // "incl. material ..." under the flute grid
     QLabel* StandardIDLabel = nullptr;
     QLabel* RollListLabel = nullptr;
     QLabel* RollNolabel = nullptr;
@@ -209,6 +214,17 @@ class TFrmMain : public QMainWindow {
 
     QTimer* CloseTimer = nullptr;
 
+    // The measurement history (main_window_history.cpp): who measured which sample of which
+    // order, recorded with each result shown; the History window; records waiting for the
+    // plant database in the status bar.
+    QLineEdit* OperatorEdit = nullptr;
+    QLineEdit* SampleEdit = nullptr;
+    QLineEdit* OrderEdit = nullptr;
+    QAction* History1 = nullptr;
+    QLabel* HistoryStatus = nullptr;
+    history::HistoryWindow* FrmHistory = nullptr;
+    HistoryRecorder* historyRecorder();
+
     // Auxiliary windows (main_window_aux.cpp), created with the window.
     TAboutFrm* AboutFrm = nullptr;
     TAboutFrm* PartnerAboutFrm = nullptr;
@@ -228,6 +244,10 @@ class TFrmMain : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildHistory();
+    void recordShownResult(const QString& file);
+    void cameraInstalled();
+    void History1Click();
     void buildSettingsDialog();
     void buildAuxWindows();
     // The calibration and verification windows and their menu commands
@@ -268,6 +288,9 @@ class TFrmMain : public QMainWindow {
     void CloseTimerTimer();
 
     MeasurementSession session_;
+    std::unique_ptr<HistoryRecorder> recorder_;
+    bool recordPending_ = false;  // a shown result waits to be recorded
+    bool fromCapture_ = false;    // ... and came from a capture
     // The window's own texts (the shared sections' are set in SetLanguage).
     WindowTexts texts_;
     std::unique_ptr<QtPrompts> prompts_;

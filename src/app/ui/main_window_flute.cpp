@@ -3,10 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "app/ui/main_window.h"
+#include "app/ui/session_crease_host.h"
 #include "app/ui/settings_dialog.h"
 #include "references/ui/crease_ref_tab.h"
 #include "references/ui/ref_window.h"
@@ -39,7 +41,7 @@ void TFrmMain::buildReferenceWindow() {
     FrmRef = new TFrmRef(session_.fluteRef, session_.prompts(), this);
     FrmRef->homeDir = session_.HomeDir;
     FrmRef->iniPath = session_.cf_inifile;
-    auto* creasing = new TCreaseRefTab(session_);
+    auto* creasing = new TCreaseRefTab(*new SessionCreaseHost(session_, this));
     FrmRef->addTab(creasing, creasing->caption());
     connect(Reference1, &QAction::triggered, this, &TFrmMain::ReferencebtnClick);
     connect(Referencebtn, &QToolButton::clicked, this, &TFrmMain::ReferencebtnClick);
@@ -64,6 +66,7 @@ void TFrmMain::buildReferenceWindow() {
         session_.ReferencebtnClick();
     });
     connect(&session_, &MeasurementSession::languageChanged, FrmRef, &TFrmRef::SetLanguage);
+    connect(FrmRef, &TFrmRef::tableChanged, this, [this] { session_.FluteTableChanged(); });
 }
 
 void TFrmMain::ReferencebtnClick() {
@@ -102,6 +105,7 @@ void TFrmMain::syncFlute() {
     setField(WBERefEdit, f.WBERefEdit);
     setField(WBETolEdit, f.WBETolEdit);
     SFGrid->showTable(f.SFGrid);
+    if (MaterialNoteLabel->text() != f.MaterialNote) MaterialNoteLabel->setText(f.MaterialNote);
 }
 
 }  // namespace qp

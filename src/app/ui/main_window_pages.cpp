@@ -311,6 +311,9 @@ QWidget* TFrmMain::buildFlutePage() {
     SFStat = new GridTableWidget(page, "SFStat", 4, 4);
     SFStat->setWrappedHeaderRow(36);
     grids->addWidget(SFGrid);
+    MaterialNoteLabel = new QLabel(page);
+    MaterialNoteLabel->setObjectName("MaterialNoteLabel");
+    grids->addWidget(MaterialNoteLabel);
     grids->addWidget(SFStat);
     grids->addWidget(statButtonRow(ResultPage::SingleFace));
     grids->addStretch(1);

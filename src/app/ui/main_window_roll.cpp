@@ -196,7 +196,7 @@ void TFrmMain::syncRoll() {
         // The next position to measure is marked.
         RollTypeImg->setPixmap(
             QPixmap::fromImage(DrawRoll(LoadRollPicture(session_.HomeDir), t->W, rollPositions(*t),
-                                        session_.stats.RollStatCount)));
+                                        session_.stats.RollStatCount, session_.rollWearColours())));
     } else {
         for (QLabel* l : {RollFNameValue, RollFHValue, RollFPValue})
             l->setText(QStringLiteral("---"));

@@ -14,11 +14,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/session.h"
+#include "app/user_prompts.h"
 #include "core/inifile.h"
 #include "core/language.h"
 #include "core/language_texts.h"
 #include "modes/crease.h"
+#include "modes/crease_tolerance.h"
 #include "references/crease_standards.h"
 
 namespace qp {
@@ -90,8 +91,7 @@ bool strictNumber(const QString& text, QString& normal) {
 
 }  // namespace
 
-TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
-    : QWidget(parent), s_(session) {
+TCreaseRefTab::TCreaseRefTab(CreaseRefHost& host, QWidget* parent) : QWidget(parent), s_(host) {
     setObjectName("CreasingTab");
     auto* row = new QHBoxLayout(this);
 
@@ -105,7 +105,7 @@ TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
     StandardListGrid->setMinimumWidth(200);
     StandardListGrid->setMaximumWidth(260);
     connect(StandardListGrid, &QTableWidget::cellClicked, this, [this](int r, int) {
-        if (s_.crease.standards.setCurrent(r)) InitCreasRef();
+        if (s_.standards().setCurrent(r)) InitCreasRef();
     });
     row->addWidget(StandardListGrid);
 
@@ -198,9 +198,9 @@ TCreaseRefTab::TCreaseRefTab(MeasurementSession& session, QWidget* parent)
     right->addStretch(1);
     row->addLayout(right, 1);
 
-    connect(&s_, &MeasurementSession::languageChanged, this, [this] { SetLanguage(); });
+    connect(&s_, &CreaseRefHost::languageChanged, this, [this] { SetLanguage(); });
     // A standard chosen in the main window (or the list rebuilt) is the one the form shows.
-    connect(&s_, &MeasurementSession::standardsChanged, this, [this] {
+    connect(&s_, &CreaseRefHost::standardsChanged, this, [this] {
         refreshList();
         InitCreasRef();
     });
@@ -252,13 +252,13 @@ QString TCreaseRefTab::cellText(int col, int row) const {
 }
 
 void TCreaseRefTab::refreshList() {
-    const QStringList ids = s_.crease.standards.ids();
+    const QStringList ids = s_.standards().ids();
     StandardListGrid->setRowCount(int(ids.size()));
     for (int r = 0; r < ids.size(); ++r) {
         auto* it = new QTableWidgetItem(ids[r]);
         StandardListGrid->setItem(r, 0, it);
     }
-    const int cur = s_.crease.standards.currentIndex();
+    const int cur = s_.standards().currentIndex();
     if (cur >= 0) StandardListGrid->selectRow(cur);
 }
 
@@ -277,7 +277,7 @@ void TCreaseRefTab::fillForm(const TCreaseStandard* s, qint64 rowid) {
 }
 
 void TCreaseRefTab::InitCreasRef() {
-    CreaseStandards& db = s_.crease.standards;
+    CreaseStandards& db = s_.standards();
     const auto cur = db.current();
     fillForm(cur ? &*cur : nullptr, db.rowidAt(db.currentIndex()));
     const int at = db.indexOfRow(formRow_);
@@ -337,7 +337,7 @@ bool TCreaseRefTab::formStandard(TCreaseStandard& out) {
 bool TCreaseRefTab::ReadCreaseRef() {
     TCreaseStandard st;
     if (!formStandard(st)) return false;
-    CreaseStandards& db = s_.crease.standards;
+    CreaseStandards& db = s_.standards();
     // The record the form shows, by its identity: never whichever record happens to be current.
     const bool ok = formRow_ >= 0 ? db.editRow(formRow_, st) : db.append(st);
     if (ok) return true;
@@ -354,7 +354,7 @@ void TCreaseRefTab::NewRefBtnClick() {
 }
 
 void TCreaseRefTab::DelRefbtnClick() {
-    CreaseStandards& db = s_.crease.standards;
+    CreaseStandards& db = s_.standards();
     // An unsaved new standard is only a form: it goes, and the current standard shows again.
     if (formRow_ < 0) {
         InitCreasRef();
@@ -376,12 +376,12 @@ void TCreaseRefTab::SaveCreaseRefToDBbtnClick() {
     if (!ReadCreaseRef()) return;
     refreshList();
     InitCreasRef();
-    s_.InitRefList(-1);
+    s_.standardSaved();
 }
 
 void TCreaseRefTab::GetReferencbtnClick() {
     const TUnitFormat f = s_.unitFormat();
-    const TRillox& g = s_.GRillox;
+    const TRillox& g = s_.measurement();
     setCell(1, 1, f.StrUnits(g.height).trimmed());
     setCell(1, 2, f.StrUnits1(g.beadwidth).trimmed());
     setCell(1, 3, f.StrUnits1(g.beadwidth2).trimmed());
@@ -390,7 +390,7 @@ void TCreaseRefTab::GetReferencbtnClick() {
 }
 
 void TCreaseRefTab::loadChecks() {
-    const IniFile ini(s_.cf_inifile);
+    const IniFile ini(s_.iniPath());
     const TCreaseChecks c = ReadCreaseChecks(ini);
     CheckWidthBox->setChecked(c.width);
     CheckWidth2Box->setChecked(c.width2);
@@ -399,11 +399,10 @@ void TCreaseRefTab::loadChecks() {
 }
 
 void TCreaseRefTab::checkClicked(QCheckBox* box, const char* key) {
-    IniFile(s_.cf_inifile)
+    IniFile(s_.iniPath())
         .writeText(QStringLiteral("QUALIPROF"), QString::fromLatin1(key),
                    box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    // Only a repaint: the judgement follows at the next evaluation.
-    emit s_.gridsChanged();
+    s_.checksChanged();
 }
 
 }  // namespace qp

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "references/crease_standards.h"
+#include "references/ui/crease_ref_host.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,12 +17,10 @@ class QToolButton;
 
 namespace qp {
 
-class MeasurementSession;
-
 class TCreaseRefTab : public QWidget {
     Q_OBJECT
   public:
-    explicit TCreaseRefTab(MeasurementSession& session, QWidget* parent = nullptr);
+    explicit TCreaseRefTab(CreaseRefHost& host, QWidget* parent = nullptr);
 
     // Shows the table's current record (empties the form when the table is empty).
     void InitCreasRef();
@@ -71,7 +70,7 @@ class TCreaseRefTab : public QWidget {
     bool formStandard(TCreaseStandard& out);
     void checkClicked(QCheckBox* box, const char* key);
 
-    MeasurementSession& s_;
+    CreaseRefHost& s_;
     QLabel* labels_[5] = {};
     // The record the form shows (-1: a new standard) and the values it was filled with, so
     // that a value the user did not touch is stored as it was, not as its rounded text.

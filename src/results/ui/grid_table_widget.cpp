@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kMarkRole = Qt::UserRole + 1;
 
-// A marked cell: white inside a 2-pixel margin, its text in the mark colour 4 pixels from the
-// cell's top-left corner. Other cells are drawn the default way.
+// A marked cell: white (or a light mark) inside a 2-pixel margin, its text in the mark colour 4
+// pixels from the cell's top-left corner. Other cells are drawn the default way.
 class MarkDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -24,8 +24,10 @@ class MarkDelegate : public QStyledItemDelegate {
             return;
         }
         p->save();
-        p->fillRect(option.rect.adjusted(2, 2, -2, -2), Qt::white);
-        p->setPen(mark);
+        // A light mark (a worn roll's yellow) fills the cell: yellow text would not read.
+        const bool light = qGray(mark.rgb()) > 160;
+        p->fillRect(option.rect.adjusted(2, 2, -2, -2), light ? mark : QColor(Qt::white));
+        p->setPen(light ? QColor(Qt::black) : mark);
         QFont f = option.font;
         f.setBold(true);
         p->setFont(f);

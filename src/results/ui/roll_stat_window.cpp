@@ -21,6 +21,7 @@
 #include "core/language.h"
 #include "core/language_texts.h"
 #include "core/numbers.h"
+#include "results/roll_wear.h"
 
 namespace qp {
 
@@ -195,12 +196,14 @@ void TRollStatFrm::ShowGraph(const QString& dn) {
     if (RollList->currentIndex() >= 0 && types_.FindMType(RollList->currentText()))
         type = types_.selected();
     if (type) {
-        MTypeImg->setPixmap(
-            QPixmap::fromImage(DrawRoll(picture_, type->W, rollPositions(*type), -1)));
         RollFlutename->setText(type->Flute);
         RollFH->setText(QString::number(type->FH, 'f', 3));
         RollFP->setText(QString::number(type->FR, 'f', 3));
         data_ = dn.isEmpty() ? rollChartSeries(*type) : readRollStatFile(dn, *type, unitFormat());
+        // The newest report's worn positions are flagged on the type's picture.
+        MTypeImg->setPixmap(
+            QPixmap::fromImage(DrawRoll(picture_, type->W, rollPositions(*type), -1,
+                                        RollChartWearColours(*type, data_, unitFormat()))));
     } else {
         blankPicture();
         RollFlutename->setText(QStringLiteral("---"));

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/session.h"
+#include "app/ui/session_crease_host.h"
 #include "core/inifile.h"
 #include "references/ui/crease_ref_tab.h"
 
@@ -32,7 +33,7 @@ class CreaseRefTab : public ::testing::Test {
         ASSERT_TRUE(CreateEmptyStandardsDatabase(s.crease.databasePath, &error));
         s.OpenDatabase();
         s.InitRefList(0);
-        tab = std::make_unique<TCreaseRefTab>(s);
+        tab = std::make_unique<TCreaseRefTab>(host);
     }
     QString cell(int col, int row) const { return tab->CREASERefGrid->item(row, col)->text(); }
     void setCell(int col, int row, const QString& t) {
@@ -42,6 +43,7 @@ class CreaseRefTab : public ::testing::Test {
     QTemporaryDir home;
     SilentPrompts prompts;
     MeasurementSession s;
+    SessionCreaseHost host{s};
     std::unique_ptr<TCreaseRefTab> tab;
 };
 

@@ -1,0 +1,61 @@
+#include "history/history_export.h"
+
+#include "reports/statistics_export.h"
+
+namespace qp::history {
+
+namespace {
+
+QByteArray csvLine(const QStringList& cells) {
+    QByteArray out;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i) out += ',';
+        QString c = cells[i];
+        if (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) ||
+            c.contains(QLatin1Char('\n')) || c.contains(QLatin1Char('\r'))) {
+            c.replace(QLatin1String("\""), QLatin1String("\"\""));
+            c = QLatin1Char('"') + c + QLatin1Char('"');
+        }
+        out += c.toUtf8();
+    }
+    return out + "\r\n";
+}
+
+}  // namespace
+
+QByteArray historyCsv(const QList<HistoryRecord>& records) {
+    const QStringList quantities = quantitiesOf(records);
+    QByteArray out = csvLine(tableHeader(quantities));
+    for (const HistoryRecord& r : records)
+        out += csvLine(tableRow(r, quantities));
+    return out;
+}
+
+bool writeHistoryWorkbook(const QList<HistoryRecord>& records, const QString& path,
+                          QString* error) {
+    const QStringList quantities = quantitiesOf(records);
+    const int fixed = int(tableHeader({}).size());
+    QList<QStringList> rows;
+    for (const HistoryRecord& r : records)
+        rows.append(tableRow(r, quantities));
+    TStatExportTable t;
+    t.sheet = QStringLiteral("History");
+    t.columns = tableHeader(quantities);
+    t.rows = int(rows.size());
+    t.cell = [&](int c, int r) {
+        TExportCell cell;
+        cell.text = rows[r].value(c);
+        // Value columns (every other one after the fixed columns) are numbers.
+        const bool value = c >= fixed && (c - fixed) % 2 == 0;
+        bool ok = false;
+        const double v = cell.text.toDouble(&ok);
+        if (value && ok) {
+            cell.isText = false;
+            cell.number = v;
+        }
+        return cell;
+    };
+    return WriteStatisticsWorkbook(t, path, error);
+}
+
+}  // namespace qp::history
