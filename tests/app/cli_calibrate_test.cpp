@@ -81,11 +81,12 @@ TEST(CliCalibrate, CalibratesAStationThatThenVerifies) {
     EXPECT_EQ(v.of("target", "scale").size(), 7);
 }
 
+// A save that could not happen is a failure of the command, not a passed step.
 TEST(CliCalibrate, NothingIsSavedOffAStation) {
     QTemporaryDir home;
     const CliResult c =
         cli(home.path(), {"calibrate", "--home", home.path(), "--step", "max", "--save"});
-    EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
+    EXPECT_EQ(c.exitCode, 1) << c.err.toStdString();
     EXPECT_FALSE(c.last().value("saved").toBool());
     EXPECT_FALSE(c.last().value("reason").toString().isEmpty());
     expectNothingStored(home.path());
