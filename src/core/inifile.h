@@ -52,10 +52,11 @@ class IniFile {
 
     // Creates the file, the section and the key as needed and replaces an existing value; every
     // other line stays byte for byte. The file is read again under its lock for the write (see
-    // updateFileLocked), so keys another process wrote meanwhile are kept. The file is replaced whole through a temporary file, so a
-    // failed write leaves the old file intact; the failure is returned (with a reason in `error`)
-    // for the caller to report. Line breaks inside the value are written as blanks, so a value
-    // can never add lines or keys of its own. A write that changes nothing does not touch the file.
+    // updateFileLocked), so keys another process wrote meanwhile are kept. The file is replaced
+    // whole through a temporary file, so a failed write leaves the old file intact; the failure is
+    // returned (with a reason in `error`) for the caller to report. Line breaks inside the value
+    // are written as blanks, so a value can never add lines or keys of its own. A write that
+    // changes nothing does not touch the file.
     bool writeText(const QString& section, const QString& key, const QString& value,
                    QString* error = nullptr) const;
     // Several writes in this order as one replacement of the file: a save of many keys either

@@ -218,8 +218,7 @@ inline const SettingKey ZPFaktor =
     intKey(sections::QUALIPROFCAL, "ZPFaktor", 10000, 3001, 10999, 10000);  // x 10000
 // The depth curve (depth pixels of a line shift r: ZN2 r^2 + ZN1 r + ZNOffset); a linear term
 // of 0 or less would make every depth 0 or negative.
-inline const SettingKey ZN2Faktor =
-    realKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255, -10, 10);
+inline const SettingKey ZN2Faktor = realKey(sections::QUALIPROFCAL, "ZN2Faktor", "0", 255, -10, 10);
 inline const SettingKey ZN1Faktor =
     realKey(sections::QUALIPROFCAL, "ZN1Faktor", "0.6", 255, 0.001, 1000);
 inline const SettingKey ZNOffset =

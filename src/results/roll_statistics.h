@@ -82,7 +82,7 @@ struct TRollChartData {
     std::vector<TRollSeries> height;     // one per position
     std::vector<TRollSeries> pitch;      // one per position
     std::vector<TRollSeries> reference;  // nominal, yellow limit, red limit
-    QStringList warnings;  // lines that were skipped, and why
+    QStringList warnings;                // lines that were skipped, and why
 };
 
 // The empty series of a type (titles only); `reference` in the display unit in force.

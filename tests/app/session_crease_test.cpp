@@ -304,7 +304,7 @@ TEST_F(SessionCrease, DatabaseThatIsNotSqliteIsReportedAndTheProgramRunsOn) {
     prompts.messages.clear();
     s.OpenDatabase();
     ASSERT_EQ(prompts.messages.size(), 1);
-    // The database's own reason follows the spec's "Not Connected".
+    // The database's own reason follows "Not Connected".
     EXPECT_TRUE(prompts.messages[0].contains("\nNot Connected\n"))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(prompts.messages[0].contains("not a database"));
