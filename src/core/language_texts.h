@@ -100,6 +100,15 @@ inline constexpr LangText RollDebugBox{sec::QPMAIN, 48};
 inline constexpr LangText LoadRollImages{sec::QPMAIN, 49};
 inline constexpr LangText SaveRollImages{sec::QPMAIN, 50};
 inline constexpr LangText ScanViewTitle{sec::QPMAIN, 51};
+inline constexpr LangText MenuHistory{sec::QPMAIN, 52};
+inline constexpr LangText SampleBarTitle{sec::QPMAIN, 53};
+inline constexpr LangText SampleOperator{sec::QPMAIN, 54};
+inline constexpr LangText SampleId{sec::QPMAIN, 55};
+inline constexpr LangText SampleOrder{sec::QPMAIN, 56};
+inline constexpr LangText SampleIdHint{sec::QPMAIN, 57};
+inline constexpr LangText HistoryWaiting{sec::QPMAIN, 58};  // %1: records
+inline constexpr LangText HistoryNotKept{sec::QPMAIN, 59};  // %1: the reason
+inline constexpr LangText HistoryCaption{sec::QPMAIN, 60};
 
 // QPSETTINGS: the settings dialog.
 inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};

@@ -31,7 +31,8 @@ TEST(SettingRanges, EveryNumericKeyHasARangeHoldingItsDefault) {
 
 // Each key at the hostile values of a hand-edited file: the value read is inside the range (or
 // the key's stated value for "anything else"), values inside pass as they are, the file keeps
-// what it holds, and each value outside is reported once, naming the key.
+// what it holds, and each value outside is reported once, naming the key. A value that is no
+// whole number is not half-read ("1e308" is not 1): the key's default is used and reported.
 TEST(SettingRanges, EveryKeyAtHostileValuesReadsInRangeAndIsReportedOnce) {
     QTemporaryDir dir;
     const QString path = dir.filePath("QUALIPROF.INI");
@@ -39,6 +40,7 @@ TEST(SettingRanges, EveryKeyAtHostileValuesReadsInRangeAndIsReportedOnce) {
         struct Case {
             QString text;
             std::int32_t parsed;
+            bool whole = true;
         };
         const Case cases[] = {
             {QString::number(kMin), kMin},
@@ -47,8 +49,9 @@ TEST(SettingRanges, EveryKeyAtHostileValuesReadsInRangeAndIsReportedOnce) {
             {QString::number(k.maxValue), k.maxValue},
             {QString::number(kMax), kMax},
             {"99999999999999", kMax},
-            {"1e308", 1},
-            {"text", 0},
+            {"1e308", 0, false},
+            {"text", 0, false},
+            {"1.5", 0, false},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE((k.section + ' ' + k.key + '=' + c.text).toStdString());
@@ -56,9 +59,11 @@ TEST(SettingRanges, EveryKeyAtHostileValuesReadsInRangeAndIsReportedOnce) {
                 ("[" + k.section + "]\r\n" + k.key + "=" + c.text + "\r\n").toLatin1();
             test::writeAll(path, file);
             const IniFile ini(path);
-            const bool inside = c.parsed >= k.minValue && c.parsed <= k.maxValue;
+            const bool inside = c.whole && c.parsed >= k.minValue && c.parsed <= k.maxValue;
             const std::int32_t v = readInt(ini, k);
-            if (inside) {
+            if (!c.whole) {
+                EXPECT_EQ(v, k.inRange(k.intDefault));
+            } else if (inside) {
                 EXPECT_EQ(v, c.parsed);
             } else if (k.outside) {
                 EXPECT_EQ(v, *k.outside);

@@ -99,8 +99,8 @@ TEST_F(CalStore, LoadConvertsAndGuardsTheStoredIntegers) {
         EXPECT_DOUBLE_EQ(rec.ZPFaktor, c.expected) << c.zp;
     }
     EXPECT_EQ(rec.angle, -1.25);
-    EXPECT_TRUE(rec.Mirror);     // any non-zero value
-    EXPECT_EQ(rec.ZNFaktor, 0);  // the part that parsed: "0"
+    EXPECT_TRUE(rec.Mirror);        // any non-zero value
+    EXPECT_EQ(rec.ZNFaktor, 0.7L);  // the decimal comma older files hold
     EXPECT_EQ(rec.ZN2Faktor, -0.0125L);
     EXPECT_EQ(store.SNEdit, "00012");
     EXPECT_EQ(store.BrandIndex, 3);

@@ -245,6 +245,7 @@ class TFrmMain : public QMainWindow {
   private:
     void buildMenus();
     void buildHistory();
+    void SetHistoryLanguage();
     void recordShownResult(const QString& file);
     void cameraInstalled();
     void History1Click();

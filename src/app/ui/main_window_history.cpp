@@ -16,14 +16,17 @@
 #include "app/session_camera.h"
 #include "app/session_history.h"
 #include "app/ui/main_window.h"
+#include "core/language_texts.h"
 #include "history/ui/history_window.h"
 
 namespace qp {
 
 namespace {
 
-QLineEdit* field(QToolBar* bar, const QString& label, const QString& name, int width) {
-    bar->addWidget(new QLabel(label + QStringLiteral(" "), bar));
+QLineEdit* field(QToolBar* bar, const QString& name, int width) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(name + QStringLiteral("Label"));
+    bar->addWidget(label);
     auto* e = new QLineEdit(bar);
     e->setObjectName(name);
     e->setMaxLength(history::kMaxFieldLength);
@@ -38,14 +41,11 @@ QLineEdit* field(QToolBar* bar, const QString& label, const QString& name, int w
 
 void TFrmMain::buildHistory() {
     addToolBarBreak();
-    QToolBar* bar = addToolBar(QStringLiteral("Sample"));
+    QToolBar* bar = addToolBar(QString());
     bar->setObjectName("SampleBar");
-    OperatorEdit = field(bar, QStringLiteral("Operator"), "OperatorEdit", 120);
-    SampleEdit = field(bar, QStringLiteral("Sample ID"), "SampleEdit", 200);
-    OrderEdit = field(bar, QStringLiteral("Order"), "OrderEdit", 160);
-    SampleEdit->setToolTip(
-        QStringLiteral("Typed, or scanned: the scanner's Enter moves on to the "
-                       "order"));
+    OperatorEdit = field(bar, "OperatorEdit", 120);
+    SampleEdit = field(bar, "SampleEdit", 200);
+    OrderEdit = field(bar, "OrderEdit", 160);
     // A scanner ends its code with Enter: the next field takes the next code, and a new code
     // replaces the old one instead of being appended to it.
     connect(SampleEdit, &QLineEdit::returnPressed, this, [this] {
@@ -57,7 +57,7 @@ void TFrmMain::buildHistory() {
         SampleEdit->selectAll();
     });
 
-    History1 = new QAction(QStringLiteral("History…"), this);
+    History1 = new QAction(this);
     History1->setObjectName("History1");
     History1->setShortcut(Qt::CTRL | Qt::Key_H);
     File1->insertAction(Exit1, History1);
@@ -68,6 +68,7 @@ void TFrmMain::buildHistory() {
     HistoryStatus->setObjectName("HistoryStatus");
     statusBar()->addPermanentWidget(HistoryStatus);
     HistoryStatus->hide();
+    SetHistoryLanguage();
 
     // A shown result announces itself once or twice (the flute analysis and the capture
     // dispatch both do): the record is made once, when the event that showed it is over. A
@@ -85,6 +86,17 @@ void TFrmMain::buildHistory() {
     });
 }
 
+void TFrmMain::SetHistoryLanguage() {
+    findChild<QToolBar*>("SampleBar")->setWindowTitle(LanguageText(txt::SampleBarTitle));
+    const std::pair<const char*, LangText> labels[] = {{"OperatorEditLabel", txt::SampleOperator},
+                                                       {"SampleEditLabel", txt::SampleId},
+                                                       {"OrderEditLabel", txt::SampleOrder}};
+    for (const auto& [name, text] : labels)
+        findChild<QLabel*>(name)->setText(LanguageText(text) + QStringLiteral(" "));
+    SampleEdit->setToolTip(LanguageText(txt::SampleIdHint));
+    History1->setText(LanguageText(txt::MenuHistory));
+}
+
 void TFrmMain::cameraInstalled() {
     if (auto* cam = dynamic_cast<SessionCamera*>(&session_.camera()))
         connect(
@@ -98,7 +110,7 @@ HistoryRecorder* TFrmMain::historyRecorder() {
     recorder_ = std::make_unique<HistoryRecorder>(session_.HomeDir, session_.cf_inifile);
     connect(recorder_.get(), &HistoryRecorder::waitingChanged, this, [this](int n) {
         HistoryStatus->setVisible(n > 0);
-        HistoryStatus->setText(QStringLiteral("%1 record(s) wait for the plant database").arg(n));
+        HistoryStatus->setText(LanguageText(txt::HistoryWaiting).arg(n));
     });
     connect(recorder_.get(), &HistoryRecorder::forwardingProblem, this,
             [this](const QString& why) { HistoryStatus->setToolTip(why); });
@@ -128,10 +140,8 @@ void TFrmMain::recordShownResult(const QString& file) {
         c.simulated = cam->selector().simulatedInUse();
     }
     if (recorder->record(session_, c).isEmpty())
-        session_.prompts().message(
-            QStringLiteral("The result was not kept in the measurement history: %1")
-                .arg(recorder->lastError()),
-            QStringLiteral("History"));
+        session_.prompts().message(LanguageText(txt::HistoryNotKept).arg(recorder->lastError()),
+                                   LanguageText(txt::HistoryCaption));
 }
 
 void TFrmMain::History1Click() {
