@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "device/camera.h"
+
 namespace qp {
 
 // Frame states of the acquisition (VideoStatus): 0 idle, 1 start of the live view, 2 live view,
@@ -43,6 +45,15 @@ class CameraPort {
     // Runs `then` once the snapshot button reads released, or after timeoutMs at the latest,
     // with the event loop running meanwhile. A wait still open when the port goes is dropped.
     virtual void whenKeyReleased(int timeoutMs, std::function<void()> then);
+
+    // The simulated instrument is the camera in use.
+    virtual bool simulated() const { return false; }
+    // It is because AUTO found no instrument camera (not because it was chosen).
+    virtual bool simulatedFallback() const { return false; }
+    // Why the snapshot button of the open camera cannot be read; None while it can.
+    virtual ButtonProblem buttonProblem() const { return {}; }
+    // Capture standing in for an unreadable button: true when a waiting scan took the press.
+    virtual bool pressStandIn() { return false; }
 
   private:
     QObject waits_;  // owns the poll timers of the waits above

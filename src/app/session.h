@@ -78,6 +78,8 @@ struct MainViewState {
     bool debugBoxVisible = false;
     bool Taste = false;              // lamp of the instrument's snapshot button
     bool connectMenuVisible = true;  // hidden with fewer than two device configurations
+    // A washboard or crease scan waits for the sample at this position (1..4, 0-based); 0 none.
+    int scanPosition = 0;
 };
 
 // The scan values a washboard or crease analysis works on (held by the caller in the capture
@@ -181,6 +183,30 @@ class MeasurementSession : public QObject, public TMainSettings {
     std::int32_t FilterTB = 5;     // filter slider 1..10
     std::int32_t SampleColour = kSampleNone;
     std::int32_t Material = -1;
+
+    // ---- the instrument's state (session_state.cpp) --------------------------------------
+    // The calibration in force as the configuration file says it (read at start, after a
+    // switch of configuration and when a calibration window closes).
+    TCalibrationState calState;
+    void readCalibrationState();
+    // The image shown came from the simulated instrument: captured with it, or a stored image
+    // saved from such a capture.
+    bool imageSimulated = false;
+    // A capture of the calibration or verification window open now came from it.
+    bool calibSimulated = false;
+    // The title: product, version, serial, and the simulated instrument while it is the camera.
+    QString windowTitle() const;
+    // What the status bar says of the instrument (simulated, a stored image from it, not
+    // calibrated, calibrated on the simulated instrument); empty for a calibrated instrument.
+    QString instrumentStateText() const;
+    // The lines at the top of every report page: the simulated mark for `simulated` results,
+    // and the calibration (date and serial, or "not calibrated").
+    QStringList reportStateLines(bool simulated) const;
+    // What a scan waiting for its next position asks of the operator; empty when none waits.
+    QString scanStatusText() const;
+    // Says once why the snapshot button cannot be read and that Capture stands in for it; at
+    // start-up also that the simulated instrument replaces a camera that was not found.
+    void tellCameraState(bool startup);
 
     // ---- start-up (session_startup.cpp) --------------------------------------------------
     // The service codes "ISEICH" (calibration menu) and "DEBUGOFF" (service mode) are compared
@@ -475,7 +501,8 @@ class MeasurementSession : public QObject, public TMainSettings {
     // Records why a report was not written and shows it; the empty path.
     QString reportNotWritten(const QString& error);
     // Writes a laid-out report and keeps it as the last one; false (recorded, shown) on failure.
-    bool writeReport(const QString& path, TReportDoc doc);
+    // `simulated`: the report shows results of the simulated instrument.
+    bool writeReport(const QString& path, TReportDoc doc, bool simulated);
     void switchPage(ResultPage page);
     void startLiveView();
     void setCloseTimer(bool on);
@@ -487,6 +514,7 @@ class MeasurementSession : public QObject, public TMainSettings {
     bool discardConfirmed_ = false;
     // The roll page's new series (after the question, if any).
     void restartRollSeries();  // the operator agreed to exit without the unsaved series
+    bool buttonTold_ = false;  // the unreadable snapshot button was explained
 
     UserPrompts* prompts_ = nullptr;
     std::unique_ptr<SilentPrompts> silent_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/session.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 
 namespace qp {
@@ -26,6 +28,8 @@ void MeasurementSession::wireCalibHost(CalibHost& h) {
                                  ImgCalibration.Flip);
     };
     h.startCapture = [this] {
+        // A step waiting for the button it cannot read takes the window's Capture instead.
+        if (camera_->pressStandIn()) return;
         if (view.Taste) return;
         view.Taste = true;
         emit viewChanged();
@@ -91,6 +95,8 @@ void MeasurementSession::beginCalibrationWindow(std::int32_t which) {
                           calStore.savedCount,
                           ImgCalibration.PixelPerInch};
     StatOff();
+    calibSimulated = false;
+    if (which == 1) calStore.simulatedCaptures = false;
     camera_->Refresh(ImgCalibration.Shutter, ImgCalibration.Gain, ImgCalibration.Mirror,
                      ImgCalibration.Flip);
     // Every value of the calibration is in millimetres.
@@ -120,6 +126,7 @@ void MeasurementSession::endCalibrationWindow() {
         ClearRilloxMess(*CapActCR);
     }
     if (was == 2) FrmVerify().FormClose();
+    readCalibrationState();
     Units = unitsBeforeCalibration_;
     const SetupBeforeCalibration& b = beforeCalibration_;
     // Values measured before a new image scale keep their millimetres.
@@ -187,6 +194,9 @@ void MeasurementSession::CalcCalib() {
     c.analysis = analysisBand(c.analysis, *ActCR);
     lastCalibCapture = c;
     TImgCalReport& rep = ImgCalibration.SampleRep;
+    // The FAIL sound alone goes unheard on a bench without speakers.
+    if (c.found == CalibFeature::None && calibactive != 0 && !headless)
+        prompts().message(MessageText(txt::CalibNothingFound));
     switch (calibactive) {
         case 1:
             CalibFrm().CalibrationCapture(c);

@@ -19,6 +19,14 @@ SessionCamera::SessionCamera(MeasurementSession& session)
       acq_(sel_, *this) {
     // The simulated operator moves the sample to the position a scan waits for.
     connect(&acq_, &Acquisition::scanPositionRequested, &sim_, &SimulatedCamera::operatorPosition);
+    // The status bar says where a scan stands and what to do next.
+    connect(&acq_, &Acquisition::scanPositionRequested, this, [this](int index) {
+        if (s_.view.scanPosition == index) return;
+        s_.view.scanPosition = index;
+        emit s_.viewChanged();
+    });
+    // The simulated instrument coming or going changes the title and the marks.
+    connect(&sel_, &CameraSelector::simulatedInUseChanged, &s_, [this] { emit s_.viewChanged(); });
     // The simulated instrument shows the sample of the mode the main window is in.
     connect(&s_, &MeasurementSession::viewChanged, this, [this] {
         if (s_.calibactive != shownCalib_) {

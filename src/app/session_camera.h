@@ -55,6 +55,10 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     void whenKeyReleased(int timeoutMs, std::function<void()> then) override {
         acq_.whenKeyReleased(timeoutMs, std::move(then));
     }
+    bool simulated() const override { return sel_.simulatedInUse(); }
+    bool simulatedFallback() const override { return sel_.simulatedInUse() && sel_.fellBack(); }
+    ButtonProblem buttonProblem() const override { return sel_.buttonProblem(); }
+    bool pressStandIn() override { return acq_.buttonUnreadable() && acq_.pressStandIn(); }
 
     // ---- AcquisitionHost ----
     TCREASETYPE creasetype() const override { return s_.creasetype; }

@@ -24,9 +24,12 @@ void MeasurementSession::RefreshbtnClick() {
         startLiveView();
         emit viewChanged();
     });
+    tellCameraState(false);
 }
 
 void MeasurementSession::CapturebtnClick() {
+    // A scan waiting for the button it cannot read takes Capture instead.
+    if (camera_->pressStandIn()) return;
     if (!MaxPrev) {
         // A result is shown: this press only returns to the live view.
         MaxPrev = true;
@@ -50,6 +53,12 @@ void MeasurementSession::Capture() {
     // The white surround that the frame combination leaves at the bottom is not sample.
     FloodFillSurface(dbmp, 1, dbmp.height() - 1, colors::clWhite, colors::clBlack);
     ibmp = dbmp.copy();
+    imageSimulated = camera_->simulated();
+    stats.measuringSimulated = imageSimulated;
+    if (calibactive != 0 && imageSimulated) {
+        calibSimulated = true;
+        if (calibactive == 1) calStore.simulatedCaptures = true;
+    }
 
     if (calibactive == 1) {
         capcreasetype = creasetype;

@@ -165,7 +165,11 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         c.ActGrid = v.ActGrid;
         doc = LayoutScaleVerification(c, reports.JPFontName);
     }
-    if (!writeReport(path, std::move(doc))) return QString();
+    // A certificate of a calibration saved from the simulated instrument's captures is one of
+    // the simulated instrument, whichever run prints it.
+    const bool simulated = calibSimulated || (kind == TReportKind::Certificate &&
+                                              ReadCalibrationState(cf_inifile).simulated);
+    if (!writeReport(path, std::move(doc), simulated)) return QString();
     return reports.lastFile;
 }
 

@@ -83,8 +83,10 @@ TExportResult MeasurementSession::writeStatistics(const TStatistics& series, TCR
                                                   const TExportTarget& target) {
     // Whether the text file has header lines is read from the configuration at this moment.
     const bool header = readInt(IniFile(cf_inifile), keys::SAVEFORMAT) == 1;
-    return ExportStatistics(StatisticsExportTable(series, mode, unitFormat()), target, header,
-                            Komma);
+    TStatExportTable table = StatisticsExportTable(series, mode, unitFormat());
+    if (const TStatPage* page = series.pageOf(mode); page && page->simulated)
+        table.mark = LanguageText(txt::SimulatedMark);
+    return ExportStatistics(table, target, header, Komma);
 }
 
 namespace {

@@ -60,7 +60,9 @@ bool MeasurementSession::saveSampleImage(const QString& fileName) {
         ok = SaveJpeg(AnalyseImg, fileName, &error);
     } else if (ext == QLatin1String("QPI")) {
         WriteModeMarker(ibmp, creasetype);
-        ok = SaveBmpAsPNG(ibmp, fileName, &error);
+        QImage stored = ibmp;  // shares the pixels; the text goes into this file only
+        MarkSimulatedSource(stored, imageSimulated);
+        ok = SaveBmpAsPNG(stored, fileName, &error);
     } else if (ext == QLatin1String("BMP")) {
         // The dialog offers the bitmap type, so a bitmap of the working image is written.
         ok = SaveBmp(ibmp, fileName, &error);
@@ -74,6 +76,7 @@ bool MeasurementSession::saveSampleImage(const QString& fileName) {
 }
 
 LoadResult MeasurementSession::LoadbtnClick() {
+    const bool wasLive = MaxPrev;
     MaxPrev = false;
     camera().setVideoStatus(videostatus::Settling);
     FileDialogOptions o;
@@ -86,14 +89,24 @@ LoadResult MeasurementSession::LoadbtnClick() {
         emit viewChanged();
         return LoadResult::Cancelled;
     }
-    return loadSampleImage(name);
+    const LoadResult r = loadSampleImage(name);
+    if (r == LoadResult::Ignored) {
+        // Nothing was loaded: the window stays as it was.
+        MaxPrev = wasLive;
+        emit viewChanged();
+    }
+    return r;
 }
 
 LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
     // The mode buttons run below show the live view; a loaded image is a result shown.
-    const auto resultShown = qScopeGuard([this] { MaxPrev = false; });
+    auto resultShown = qScopeGuard([this] { MaxPrev = false; });
     if (upperSuffix(fileName) != QLatin1String("QPI")) {
-        setStatus(kFilePanel, QDir::toNativeSeparators(fileName));
+        // A file of another kind (a .json, the configuration file) is no sample image: it is
+        // refused, and nothing of the window changes.
+        resultShown.dismiss();
+        prompts().message(MessageText(txt::NotSampleImage).arg(QDir::toNativeSeparators(fileName)),
+                          LanguageText(sec::MAINMENU, 9));
         return LoadResult::Ignored;
     }
 
@@ -133,6 +146,8 @@ LoadResult MeasurementSession::loadSampleImage(const QString& fileName) {
 
     BusyScope busy(*this);
     setNoResult(QString());
+    imageSimulated = IsSimulatedSource(loaded);
+    stats.measuringSimulated = imageSimulated;
     ibmp = std::move(loaded);
     switch (m) {
         case CR_WASHBOARD:

@@ -203,7 +203,9 @@ HistoryRecord historyRecordOf(const MeasurementSession& s, const RecordContext& 
         r.reason = s.view.noResult;
     }
     if (!r.found && r.reason.isEmpty()) r.reason = QStringLiteral("nothing found");
-    r.calibrationDate = readText(IniFile(s.cf_inifile), keys::LUTDATE);
+    const IniFile ini(s.cf_inifile);
+    r.calibrationDate = readText(ini, keys::LUTDATE);
+    r.calibrationSimulated = readFlag(ini, keys::CALSIMULATED);
     r.calibrationSerial = s.calStore.SNEdit;
     return r;
 }

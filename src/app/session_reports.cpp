@@ -199,8 +199,11 @@ QString MeasurementSession::reportNotWritten(const QString& error) {
     return QString();
 }
 
-bool MeasurementSession::writeReport(const QString& path, TReportDoc doc) {
+bool MeasurementSession::writeReport(const QString& path, TReportDoc doc, bool simulated) {
     doc.warnings = reports.warnings;
+    // A calibration saved in the window open now is the one the report names.
+    readCalibrationState();
+    StampPages(doc, reportStateLines(simulated));
     QString error;
     // A file the user chose is replaced; a named one never replaces another report.
     QString written = path;
@@ -256,7 +259,9 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
     content.head.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     TReportDoc doc = LayoutMeasurementReport(content, reports.JPFontName);
     const bool replaces = QFileInfo::exists(path);  // only a file the user chose
-    if (!writeReport(path, std::move(doc))) return QString();
+    const TStatPage* page = stats.pageOf(seriesMode);
+    if (!writeReport(path, std::move(doc), imageSimulated || (page && page->simulated)))
+        return QString();
     path = reports.lastFile;
     // The roll's line records a report that exists: a failed report (or its retry) adds none,
     // and a new report whose line cannot be written is not kept, so a retry makes both.
@@ -315,7 +320,8 @@ QString MeasurementSession::CreateRollStatisticsReport(TRollStatisticsReport con
     h.OutputFilename = OutputFilename;
     h.fileName = QDir::toNativeSeparators(path);
     TReportDoc doc = LayoutRollStatisticsReport(content, reports.JPFontName);
-    if (!writeReport(path, std::move(doc))) return QString();
+    if (!writeReport(path, std::move(doc), imageSimulated || stats.rollPage.simulated))
+        return QString();
     prompts().openDocument(reports.lastFile);
     return reports.lastFile;
 }

@@ -115,6 +115,7 @@ bool MeasurementSession::DoFirstActivate() {
     GFluteRef = ini.readInteger(kMain, QStringLiteral("FLUTEREF"), 1);
 
     calStore.LoadCal(cf_inifile);
+    readCalibrationState();
 
     InitSetupGrid(true);
     InitRefList(0);
@@ -139,6 +140,7 @@ bool MeasurementSession::DoFirstActivate() {
 
     WashboardbtnClick();
     RefreshbtnClick();
+    tellCameraState(true);
     MaxPrev = true;
     emit viewChanged();
     return true;

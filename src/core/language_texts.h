@@ -33,6 +33,7 @@ inline constexpr char QPCALIB[] = "QPCALIB";
 inline constexpr char QPAUX[] = "QPAUX";
 inline constexpr char QPSIMULATOR[] = "QPSIMULATOR";
 inline constexpr char QPMESSAGES[] = "QPMESSAGES";
+inline constexpr char QPSTATE[] = "QPSTATE";
 }  // namespace sec
 
 // Every section name the program knows, the shared ones first.
@@ -40,7 +41,8 @@ inline constexpr const char* kLanguageSections[] = {
     sec::MAINMENU,  sec::MAINHINTS,  sec::MAINPANEL, sec::MATERIAL,    sec::MEASRESULT,
     sec::DATABASE,  sec::ROLLREF,    sec::MESSAGES,  sec::FRMREF,      sec::FRMSETTINGS,
     sec::VERIFYFRM, sec::QPLANGUAGE, sec::QPMAIN,    sec::QPSETTINGS,  sec::QPREF,
-    sec::QPROLL,    sec::QPCALIB,    sec::QPAUX,     sec::QPSIMULATOR, sec::QPMESSAGES};
+    sec::QPROLL,    sec::QPCALIB,    sec::QPAUX,     sec::QPSIMULATOR, sec::QPMESSAGES,
+    sec::QPSTATE};
 inline constexpr int kSharedLanguageSections = 11;
 
 namespace txt {
@@ -301,6 +303,22 @@ inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 61};
 inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 62};
 inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 63};
 inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 64};
+
+// QPSTATE: the state of the instrument (simulated, calibration, snapshot button, scan).
+inline constexpr LangText SimulatedInstrument{sec::QPSTATE, 1};
+inline constexpr LangText SimulatedMark{sec::QPSTATE, 2};
+inline constexpr LangText SimulatedInstead{sec::QPSTATE, 3};
+inline constexpr LangText CalibratedSimulated{sec::QPSTATE, 4};
+inline constexpr LangText NotCalibrated{sec::QPSTATE, 5};
+inline constexpr LangText CalibrationOf{sec::QPSTATE, 6};
+inline constexpr LangText ButtonRefused{sec::QPSTATE, 7};
+inline constexpr LangText ButtonNoDevice{sec::QPSTATE, 8};
+inline constexpr LangText ScanWaiting{sec::QPSTATE, 9};
+inline constexpr LangText ScanWaitingNoButton{sec::QPSTATE, 10};
+inline constexpr LangText StoredFromSimulated{sec::QPSTATE, 11};
+inline constexpr LangText NotSampleImage{sec::QPSTATE, 12};
+inline constexpr LangText CalibNothingFound{sec::QPSTATE, 13};
+inline constexpr LangText CalibrationStateLine{sec::QPSTATE, 14};
 
 }  // namespace txt
 

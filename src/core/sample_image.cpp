@@ -109,6 +109,15 @@ bool SaveBmp(const QImage& bitmap, const QString& fileName, QString* error) {
     return writeImage(bitmap, fileName, "bmp", -1, error);
 }
 
+void MarkSimulatedSource(QImage& image, bool simulated) {
+    image.setText(QLatin1String(kSourceTextKey),
+                  simulated ? QLatin1String(kSimulatedSourceText) : QString());
+}
+
+bool IsSimulatedSource(const QImage& image) {
+    return image.text(QLatin1String(kSourceTextKey)) == QLatin1String(kSimulatedSourceText);
+}
+
 int ReadModeMarker(const QImage& image) {
     if (image.isNull()) return 0;
     return qRed(image.pixel(0, 0));

@@ -28,6 +28,13 @@ bool SaveJpeg(const QImage& picture, const QString& fileName, QString* error = n
 // 24-bit Windows bitmap.
 bool SaveBmp(const QImage& bitmap, const QString& fileName, QString* error = nullptr);
 
+// The text chunk of a stored image saved from a capture of the simulated instrument: the image
+// measures like any other, but says where it came from.
+inline constexpr char kSourceTextKey[] = "Source";
+inline constexpr char kSimulatedSourceText[] = "QUALIPROF simulated instrument";
+void MarkSimulatedSource(QImage& image, bool simulated);
+bool IsSimulatedSource(const QImage& image);
+
 // Marker pixels. The mode marker is the red value of pixel (0, 0) only.
 int ReadModeMarker(const QImage& image);
 void WriteModeMarker(QImage& image, TCREASETYPE mode);

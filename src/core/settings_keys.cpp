@@ -196,7 +196,7 @@ QList<SettingKey> allSettingKeys() {
         t << LUTXW.at(i) << LUTYW.at(i);
     for (int i = 0; i <= 7; ++i)
         t << LUTX.at(i) << LUTY.at(i);
-    t << LUTDATE;
+    t << LUTDATE << CALDATE << CALSIMULATED;
     for (int i = 0; i <= 7; ++i)
         t << LUTXOld.at(i) << LUTYOld.at(i);
     t << CALH << CALW << CALD1 << CALD2 << CALD3 << CALB << CALA << COUNTH << COUNTD;

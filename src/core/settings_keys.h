@@ -257,6 +257,10 @@ inline const SettingKey LUTX =
 inline const SettingKey LUTY =
     realKey(sections::QUALIPROFCAL, "LUTY", "0", 30, -kLutLimitPx, kLutLimitPx);
 inline const SettingKey LUTDATE = textKey(sections::QUALIPROFCAL, "LUTDATE", "", 11);
+// When the calibration was saved ("yyyy-MM-dd hh:mm"; none: the record is a default, not a
+// calibration) and whether its captures came from the simulated instrument.
+inline const SettingKey CALDATE = textKey(sections::QUALIPROFCAL, "CALDATE", "", 20);
+inline const SettingKey CALSIMULATED = flagKey(sections::QUALIPROFCAL, "CALSIMULATED", 0);
 
 // ---- "QUALIPROFCALOLD": the previous height table (use .at(0..7)) -------------------------
 inline const SettingKey LUTXOld = textKey(sections::QUALIPROFCALOLD, "LUTX", "0", 30);

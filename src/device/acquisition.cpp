@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/image_ops.h"
 
@@ -63,6 +64,7 @@ struct Acquisition::Wait {
     QElapsedTimer clock;
     std::function<bool()> endEarly;
     std::function<void()> then;
+    bool standIn = false;  // Capture pressed for the button this wait waits for
 };
 
 Acquisition::Acquisition(Camera& camera, AcquisitionHost& host, QObject* parent)
@@ -471,6 +473,19 @@ void Acquisition::whenKeyReleased(int timeoutMs, std::function<void()> then) {
         {{StepKind::WhilePressed, timeoutMs}}, [] { return false; }, std::move(then));
 }
 
+bool Acquisition::pressStandIn() {
+    bool taken = false;
+    for (auto& w : waits_)
+        for (size_t i = w->at; i < w->steps.size(); ++i)
+            if (w->steps[i].kind == StepKind::UntilPressed) {
+                w->standIn = true;
+                taken = true;
+                break;
+            }
+    if (taken && !poll_.isActive()) poll_.start(pollMs);
+    return taken;
+}
+
 void Acquisition::startWait(std::vector<Step> steps, std::function<bool()> endEarly,
                             std::function<void()> then) {
     auto w = std::make_unique<Wait>();
@@ -505,7 +520,7 @@ bool Acquisition::advance(Wait& w) {
                     over = w.clock.elapsed() >= s.ms;
                     break;
                 case StepKind::UntilPressed:
-                    over = pressed();
+                    over = std::exchange(w.standIn, false) || pressed();
                     break;
             }
         }

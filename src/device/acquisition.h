@@ -101,6 +101,11 @@ class Acquisition : public QObject {
     // Runs `then` once the snapshot button reads released, or after timeoutMs at the latest,
     // without blocking (the main window's Refresh waits like this).
     void whenKeyReleased(int timeoutMs, std::function<void()> then);
+    // The snapshot button cannot be read (it would read "released" for ever).
+    bool buttonUnreadable() const { return cam_.buttonProblem().kind != ButtonProblem::None; }
+    // Capture standing in for the button: a scan waiting for the press at its next position
+    // goes on as if it had come. True when a waiting scan took it.
+    bool pressStandIn();
     // Number of waits running (tests, and the CLI waiting for the end of a capture).
     int pendingWaits() const { return int(waits_.size()); }
 

@@ -1,5 +1,7 @@
 #include "device/calibration_store.h"
 
+#include <QDateTime>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -138,6 +140,40 @@ double CalibrationStore::UnitsVal(double value) const {
     return units_ == 0 ? 0 : value * cal_.PixelPerInch / units_;
 }
 
+TCalibrationState ReadCalibrationState(const QString& iniFile) {
+    using namespace keys;
+    TCalibrationState st;
+    const IniFile ini(iniFile);
+    st.serial = normaliseSerial(readText(ini, SERIAL));
+    st.simulated = readFlag(ini, CALSIMULATED);
+    st.date = readText(ini, CALDATE).trimmed();
+    if (st.date.isEmpty() ||
+        !QDateTime::fromString(st.date, QStringLiteral("yyyy-MM-dd hh:mm")).isValid()) {
+        st.why = CALDATE.key;
+        return st;
+    }
+    // The keys a calibration writes, each present and within its plausible range.
+    for (const SettingKey* k : {&TOP, &SIZE, &PixelPerInch, &ZFaktor}) {
+        bool ok = false;
+        const long long v =
+            ini.readText(k->section, k->key, QString(), 30).trimmed().toLongLong(&ok);
+        if (!ok || v < k->minValue || v > k->maxValue) {
+            st.why = k->key;
+            return st;
+        }
+    }
+    for (const SettingKey* k : {&ZN1Faktor, &ZN2Faktor, &ZNOffset}) {
+        long double v = 0;
+        if (!parseRealStrict(ini.readText(k->section, k->key, QString(), 255), v) ||
+            v < k->realMin || v > k->realMax) {
+            st.why = k->key;
+            return st;
+        }
+    }
+    st.calibrated = true;
+    return st;
+}
+
 void CalibrationStore::LoadCal(const QString& file) {
     using namespace keys;
     const IniFile ini(file);
@@ -223,6 +259,9 @@ bool CalibrationStore::SaveCal(const QString& file) {
     // A calibration starts the verification slopes afresh at 1.0; memory keeps its slopes.
     e << entry(ZSLOPE, 10000) << entry(XSLOPE, 10000) << entry(ZNSLOPE, 10000);
     e << depthTableEntries(c) << wbeTableEntries(c);
+    // The date reads the same in every locale.
+    e << entry(CALDATE, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")))
+      << flagEntry(CALSIMULATED, simulatedCaptures);
     return write(file, e);
 }
 
@@ -410,6 +449,7 @@ void CalibrationStore::LoadIniBtnClick(const QString& chosenFile) {
     if (chosenFile.isEmpty()) return;
     // The configuration file in use stays; a following save writes this calibration there.
     LoadCal(chosenFile);
+    if (readFlag(IniFile(chosenFile), keys::CALSIMULATED)) simulatedCaptures = true;
 }
 
 void CalibrationStore::SavebtnClick() {

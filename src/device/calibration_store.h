@@ -76,6 +76,18 @@ struct CalibrationHooks {
     std::function<void()> calibrationLoaded;
 };
 
+// What the configuration file says of the calibration in force: a record saved by a
+// calibration (its date), complete and plausible, is a calibration; anything else, the demo
+// home's defaults included, is not.
+struct TCalibrationState {
+    bool calibrated = false;
+    bool simulated = false;  // saved from captures of the simulated instrument
+    QString date;            // as saved ("yyyy-MM-dd hh:mm")
+    QString serial;
+    QString why;  // why the record is no calibration (a key, for the log and the tests)
+};
+TCalibrationState ReadCalibrationState(const QString& iniFile);
+
 class CalibrationStore {
   public:
     // The record, the home folder, the configuration file in use and the display units are the
@@ -110,6 +122,9 @@ class CalibrationStore {
     // Calibrations saved into the configuration file in this run (a window that ends without
     // one was cancelled).
     int savedCount = 0;
+    // The captures of the calibration being made came (partly) from the simulated instrument,
+    // or the record loaded into the window was saved from such captures: a save marks it.
+    bool simulatedCaptures = false;
     // Reason of the last failed write (also shown through hooks.message).
     QString lastError;
 

@@ -35,6 +35,13 @@ inline const std::array<const char*, kShutterCount>& ShutterListTexts() {
     return texts;
 }
 
+// Why the snapshot button of an opened camera cannot be read: the system offers no input device
+// for it, or it refused to open the one it has (`device`).
+struct ButtonProblem {
+    enum Kind { None, NoDevice, Refused } kind = None;
+    QString device;
+};
+
 // One camera backend. Everything runs on the GUI thread: frames and the device-lost event are
 // delivered as signals on it.
 class Camera : public QObject {
@@ -76,6 +83,8 @@ class Camera : public QObject {
     // The snapshot button: a negative result when the query fails; otherwise state is 0 while the
     // button is released and non-zero while it is pressed.
     virtual int getSnapshotState(int& state) = 0;
+    // A button that reads "released" for ever while the camera is open says why here.
+    virtual ButtonProblem buttonProblem() const { return {}; }
 
   signals:
     // A requested frame, 24-bit. Its size is the device's; the acquisition fits it to 1280 x 1024.

@@ -15,6 +15,7 @@ CameraSelector::CameraSelector(Camera& real, Camera& simulated,
 
 QStringList CameraSelector::devices() {
     const CameraChoice c = choice_ ? choice_() : CameraChoice::Auto;
+    fellBack_ = false;
     if (c == CameraChoice::Simulated) {
         listed_ = &simulated_;
         return simulated_.devices();
@@ -30,6 +31,7 @@ QStringList CameraSelector::devices() {
             return realNames;
         }
     listed_ = &simulated_;
+    fellBack_ = true;
     return simulated_.devices();
 }
 

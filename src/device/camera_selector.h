@@ -38,9 +38,15 @@ class CameraSelector : public Camera {
     bool setMirror(bool on) override { return active_ && active_->setMirror(on); }
     bool setFlip(bool on) override { return active_ && active_->setFlip(on); }
     int getSnapshotState(int& state) override;
+    ButtonProblem buttonProblem() const override {
+        return active_ && active_->isOpen() ? active_->buttonProblem() : ButtonProblem{};
+    }
 
     // True while the simulated instrument is the opened camera.
     bool simulatedInUse() const { return active_ == &simulated_ && simulated_.isOpen(); }
+    // The last device list was the simulated instrument's because AUTO found no instrument
+    // camera (not because SIMULATED was chosen).
+    bool fellBack() const { return fellBack_; }
 
   signals:
     // The opened camera changed between the real and the simulated one (or closed).
@@ -56,6 +62,7 @@ class CameraSelector : public Camera {
     Camera* active_ = nullptr;
     QMetaObject::Connection frameConn_, lostConn_;
     bool simulatedInUse_ = false;
+    bool fellBack_ = false;
 };
 
 }  // namespace qp

@@ -172,6 +172,13 @@ bool QtCamera::setFlip(bool on) {
     return isOpen() && controls_.setFlip(on);
 }
 
+ButtonProblem QtCamera::buttonProblem() const {
+    if (!hasButtonControl() || controls_.hasButtonDevice()) return {};
+    const QString refused = controls_.buttonRefused();
+    if (refused.isEmpty()) return {ButtonProblem::NoDevice, {}};
+    return {ButtonProblem::Refused, refused};
+}
+
 int QtCamera::getSnapshotState(int& state) {
     if (!hasButtonControl()) return -1;
     if (!controls_.hasButtonDevice()) {

@@ -39,6 +39,7 @@ class QtCamera : public Camera {
     bool setMirror(bool on) override;
     bool setFlip(bool on) override;
     int getSnapshotState(int& state) override;
+    ButtonProblem buttonProblem() const override;
 
   private:
     void frameArrived(const QVideoFrame& frame);  // any thread

@@ -137,6 +137,10 @@ bool SimulatedCamera::setFlip(bool on) {
 
 int SimulatedCamera::getSnapshotState(int& state) {
     if (!open_) return -1;
+    if (buttonProblem_.kind != ButtonProblem::None) {
+        state = 0;
+        return 0;
+    }
     // A press is read at least once, however short: a key tap is shorter than a frame, the
     // time between two reads of the button.
     state = button_ || pressUnread_ ? 1 : 0;

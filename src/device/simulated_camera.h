@@ -38,6 +38,12 @@ class SimulatedCamera : public Camera {
     bool setMirror(bool on) override;
     bool setFlip(bool on) override;
     int getSnapshotState(int& state) override;
+    ButtonProblem buttonProblem() const override {
+        return open_ ? buttonProblem_ : ButtonProblem{};
+    }
+    // Plays a camera whose button the system will not let the program read: the button then
+    // reads "released" whatever the operator does, as the real one does.
+    void setButtonProblem(const ButtonProblem& p) { buttonProblem_ = p; }
 
     // ---- the sample ----
     // A sample of the bench ("washboard", "flute", ... as `qualiprof-cli render --help` lists)
@@ -106,6 +112,7 @@ class SimulatedCamera : public Camera {
     bool previewing_ = false;
     bool pending_ = false;
     bool button_ = false;
+    ButtonProblem buttonProblem_;
     bool pressUnread_ = false;  // pressed since the button was last read
     bool autoOperator_ = false;
     int pressAfterMs_ = 400;

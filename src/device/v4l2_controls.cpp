@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "core/image_ops.h"
@@ -75,8 +76,10 @@ bool testBit(const unsigned char* bits, int n) {
     return bits[n / 8] & (1 << (n % 8));
 }
 
-// The input device of the same USB camera that reports the camera (snapshot) key.
-int openButtonDevice(const QString& videoNode) {
+// The input device of the same USB camera that reports the camera (snapshot) key. A device of
+// the camera that exists but cannot be opened (root or the group "input" only) is named in
+// `refused`.
+int openButtonDevice(const QString& videoNode, QString& refused) {
     const QString videoDev =
         QFileInfo("/sys/class/video4linux/" + QFileInfo(videoNode).fileName() + "/device")
             .canonicalFilePath();
@@ -89,7 +92,10 @@ int openButtonDevice(const QString& videoNode) {
         if (path.isEmpty() || !path.startsWith(usbDevice + "/")) continue;
         const int fd = ::open(("/dev/input/" + ev).toLocal8Bit().constData(),
                               O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            if (errno == EACCES || errno == EPERM) refused = "/dev/input/" + ev;
+            continue;
+        }
         unsigned char keys[KEY_MAX / 8 + 1] = {};
         if (::ioctl(fd, EVIOCGBIT(EV_KEY, sizeof keys), keys) >= 0 && testBit(keys, KEY_CAMERA))
             return fd;
@@ -115,7 +121,8 @@ bool V4l2Controls::open(const QString& videoNode) {
     vflip_ = queryRange(fd_, V4L2_CID_VFLIP);
     exposureAuto_ = queryRange(fd_, V4L2_CID_EXPOSURE_AUTO).present;
     autogain_ = queryRange(fd_, V4L2_CID_AUTOGAIN).present;
-    inputFd_ = openButtonDevice(videoNode);
+    buttonRefused_.clear();
+    inputFd_ = openButtonDevice(videoNode, buttonRefused_);
     return true;
 }
 

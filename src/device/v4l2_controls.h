@@ -41,6 +41,8 @@ class V4l2Controls {
     // At least one of gain, exposure, mirror, flip is offered.
     bool hasSensorControls() const;
     bool hasButtonDevice() const { return inputFd_ >= 0; }
+    // The camera's input device the system refused to open (empty when none was refused).
+    QString buttonRefused() const { return inputFd_ >= 0 ? QString() : buttonRefused_; }
 
     bool setGain(int gain);
     bool setShutterIndex(int index);
@@ -54,6 +56,7 @@ class V4l2Controls {
 
     int fd_ = -1;
     int inputFd_ = -1;
+    QString buttonRefused_;
     V4l2Range gain_, exposure_, hflip_, vflip_;
     bool exposureAuto_ = false;
     bool autogain_ = false;

@@ -210,6 +210,24 @@ double TReportBuilder::OutputWraped(const QString& s, double x, double step, int
     return ly;
 }
 
+void StampPages(TReportDoc& doc, const QStringList& given) {
+    QStringList lines;
+    for (const QString& l : given)
+        if (!l.trimmed().isEmpty()) lines << l;
+    if (lines.isEmpty()) return;
+    TReportBuilder b(doc.fontName);
+    constexpr double kSize = 7;
+    for (int page = 0; page < doc.pageCount; ++page) {
+        for (int i = 0; i < lines.size() && i < 2; ++i) {
+            b.text(24, 5 + 9 * i, kSize, true, lines[i], i == 0 ? QColor(176, 0, 0) : Qt::black);
+            TReportElement e = b.doc().elements.back();
+            b.doc().elements.pop_back();
+            e.page = page;
+            doc.elements.push_back(std::move(e));
+        }
+    }
+}
+
 QByteArray RenderReport(const TReportDoc& doc, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -86,6 +86,10 @@ class TReportBuilder {
     std::unique_ptr<QPdfWriter> metrics_;
 };
 
+// Says the instrument's state at the top of every page, above what the layouts place (from
+// 24 points down): the first line in red, the others in black. At most two lines fit.
+void StampPages(TReportDoc& doc, const QStringList& lines);
+
 // The lines OutputWraped writes for a text (the break rule alone).
 QStringList WrapLines(const QString& text, int wrapCol);
 

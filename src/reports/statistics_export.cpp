@@ -94,6 +94,11 @@ lxw_error fillSheet(lxw_workbook* wb, const TStatExportTable& t) {
             worksheet_write_string(ws, 0, lxw_col_t(c), cellText(t.columns[c]).constData(), header);
         if (e != LXW_NO_ERROR) return e;
     }
+    if (!t.mark.isEmpty()) {
+        const lxw_error e =
+            worksheet_write_string(ws, 0, lxw_col_t(cols), cellText(t.mark).constData(), header);
+        if (e != LXW_NO_ERROR) return e;
+    }
     for (int r = 0; r < t.rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const TExportCell cell = t.cell(c, r);
@@ -183,7 +188,8 @@ TStatExportTable StatisticsExportTable(const TStatistics& st, TCREASETYPE mode,
 
 QByteArray StatisticsText(const TStatExportTable& t, bool headerLines, std::int32_t Komma) {
     QStringList lines;
-    if (headerLines) lines = t.headerLines;
+    if (!t.mark.isEmpty()) lines << oneLine(t.mark);
+    if (headerLines) lines << t.headerLines;
     const int cols = int(t.columns.size());
     for (int r = 0; r < t.rows; ++r) {
         QString line;

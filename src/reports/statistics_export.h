@@ -47,6 +47,10 @@ struct TStatExportTable {
     int rows = 0;               // data rows
     bool tabAfterEach = false;  // text lines: every value followed by TAB (flute, crease)
     std::function<TExportCell(int col, int row)> cell;
+    // The state of the instrument the values came from ("Simulated instrument ..."); empty for a
+    // real measurement. The text file says it on its first line, header lines or not; the
+    // workbook beside the last column header.
+    QString mark;
 };
 
 // The export table of the washboard (CR_WASHBOARD), flute (CR_FLUTE) or crease (CR_CREASE)

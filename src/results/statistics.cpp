@@ -164,11 +164,13 @@ bool TStatistics::anyUnsaved() const {
 
 void TStatistics::restartPage(TStatPage& p) {
     p.unsaved = false;
+    p.simulated = false;
     if (p.shown == ShownMeasurement::InSeries) p.shown = ShownMeasurement::Addable;
 }
 
-void TStatistics::addedTo(TStatPage& p) {
+void TStatistics::addedTo(TStatPage& p) const {
     p.unsaved = true;
+    p.simulated = p.simulated || measuringSimulated;
     p.shown = ShownMeasurement::InSeries;
 }
 

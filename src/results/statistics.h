@@ -63,11 +63,17 @@ struct TStatPage {
     ShownMeasurement shown = ShownMeasurement::Addable;
     // Said beside the buttons after a report released the switch; empty otherwise.
     QString note;
+    // A value of the series came from the simulated instrument.
+    bool simulated = false;
 };
 
 class TStatistics {
   public:
     TStatistics();
+
+    // The measurement being added came from the simulated instrument (set by the session with
+    // each new image); the series it enters remembers it until it restarts.
+    bool measuringSimulated = false;
 
     // ---- washboard --------------------------------------------------------------------------
     TStatAcc WBEStat;
@@ -198,7 +204,7 @@ class TStatistics {
   private:
     // A series restarts: nothing unsaved, and the measurement shown may enter the new series.
     static void restartPage(TStatPage& p);
-    static void addedTo(TStatPage& p);
+    void addedTo(TStatPage& p) const;
     void rebuildWBEFromList(const TUnitFormat& f);
     void writeFluteRows(GridTable& g, const TStatAcc& h, const TStatAcc& p, std::int32_t n,
                         const TUnitFormat& f);

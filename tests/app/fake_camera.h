@@ -30,6 +30,14 @@ class FakeCamera : public CameraPort {
     void stopPreview() override {}
     const QImage& bmpcap() const override { return cap; }
     std::span<const QImage> bmpscan() const override { return scan; }
+    bool simulated() const override { return simulatedCamera; }
+    bool simulatedFallback() const override { return simulatedCamera && fallback; }
+    ButtonProblem buttonProblem() const override { return problem; }
+    bool pressStandIn() override {
+        if (problem.kind == ButtonProblem::None || !scanWaiting) return false;
+        ++standIns;
+        return true;
+    }
 
     int status = 0;
     int ignoreStops = 0;
@@ -40,6 +48,13 @@ class FakeCamera : public CameraPort {
     int lastGain = -1;
     QImage cap;
     std::vector<QImage> scan;  // the frames of the last capture
+    // The instrument's state: the simulated instrument (and whether AUTO fell back to it), a
+    // snapshot button that cannot be read, a scan waiting for its next position.
+    bool simulatedCamera = false;
+    bool fallback = false;
+    ButtonProblem problem;
+    bool scanWaiting = false;
+    int standIns = 0;
 };
 
 }  // namespace qp::testing

@@ -7,6 +7,8 @@
 #include <QtEndian>
 
 #include "app/session.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/sample_image.h"
 
 namespace qp {
@@ -246,16 +248,51 @@ TEST_F(SampleFiles, AnEmbossingImageIsShownInEmbossingModeAndSavedAsEmbossing) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
-TEST_F(SampleFiles, OtherExtensionsOnlyShowTheName) {
+// A file that is no stored sample image (a picture, a record, the configuration file) is
+// refused with a message naming it; the window keeps its image, mode and file name.
+TEST_F(SampleFiles, OtherFilesAreRefusedAndChangeNothing) {
     ASSERT_TRUE(randomImage(50, 50, 2).save(path("picture.jpg"), "JPEG"));
-    MeasurementSession s;
-    s.setPrompts(&prompts);
-    s.CreasebtnClick();
-    const QImage before = s.ibmp;
-    EXPECT_EQ(s.loadSampleImage(path("picture.jpg")), LoadResult::Ignored);
-    EXPECT_EQ(s.ibmp, before);
-    EXPECT_EQ(s.creasetype, CR_CREASE);
-    EXPECT_EQ(s.view.status[kFilePanel], QDir::toNativeSeparators(path("picture.jpg")));
+    writeBytes("record.json", "{}");
+    writeBytes("QUALIPROF.INI", "[QUALIPROF]\r\n");
+    for (const char* name : {"picture.jpg", "record.json", "QUALIPROF.INI"}) {
+        SCOPED_TRACE(name);
+        MeasurementSession s;
+        s.setPrompts(&prompts);
+        prompts.messages.clear();
+        s.CreasebtnClick();
+        s.setStatus(kFilePanel, QStringLiteral("before.QPI"));
+        const QImage before = s.ibmp;
+        EXPECT_EQ(s.loadSampleImage(path(name)), LoadResult::Ignored);
+        EXPECT_EQ(s.ibmp, before);
+        EXPECT_EQ(s.creasetype, CR_CREASE);
+        EXPECT_EQ(s.view.status[kFilePanel], QStringLiteral("before.QPI"));
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].contains(QDir::toNativeSeparators(path(name))));
+    }
+}
+
+// A stored image keeps where it came from: one saved from a capture of the simulated instrument
+// carries a text chunk that loading shows again; any other image carries none.
+TEST_F(SampleFiles, SimulatedSourceTravelsWithTheStoredImage) {
+    for (const bool simulated : {true, false}) {
+        SCOPED_TRACE(simulated);
+        MeasurementSession saved;
+        saved.EmbossingbtnClick();
+        saved.ibmp = randomImage(1280, 830, 3);
+        saved.imageSimulated = simulated;
+        ASSERT_TRUE(saved.saveSampleImage(path("stored.QPI")));
+        QImageReader reader(path("stored.QPI"));
+        EXPECT_EQ(reader.text(QLatin1String(kSourceTextKey)),
+                  simulated ? QLatin1String(kSimulatedSourceText) : QString());
+
+        MeasurementSession loaded;
+        loaded.setPrompts(&prompts);
+        loaded.imageSimulated = !simulated;
+        ASSERT_EQ(loaded.loadSampleImage(path("stored.QPI")), LoadResult::Loaded);
+        EXPECT_EQ(loaded.imageSimulated, simulated);
+        EXPECT_EQ(loaded.instrumentStateText().contains(LanguageText(txt::StoredFromSimulated)),
+                  simulated);
+    }
 }
 
 TEST_F(SampleFiles, SaveWritesTheTypeOfTheExtension) {

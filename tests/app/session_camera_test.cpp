@@ -8,8 +8,10 @@
 
 #include "app/session.h"
 #include "app/session_camera.h"
+#include "app/session_history.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "test_support.h"
 
 namespace qp {
@@ -192,6 +194,109 @@ TEST(SessionCamera, CancelledCalibrationLeavesTheSetupAndTheFileAsTheyWere) {
     c.s.ImgCalibration.PixelPerInch = ppi * 1.04;
     c.s.endCalibrationWindow();
     EXPECT_EQ(c.s.stats.WBEStatGrid.text(0, 0), shown);
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+// The simulated instrument is said at start-up only when AUTO fell back to it for want of the
+// instrument's camera; chosen on purpose it says nothing. Either way the title, the status bar
+// and every capture carry it.
+TEST(SessionCamera, TheSimulatedInstrumentIsSaidAndMarked) {
+    if (!QtCamera().devices().isEmpty()) GTEST_SKIP() << "a video device is attached";
+    struct Case {
+        const char* setting;
+        bool toldAtStart;
+    };
+    for (const Case& k : {Case{"AUTO", true}, Case{"SIMULATED", false}}) {
+        SCOPED_TRACE(k.setting);
+        CameraSession c(k.setting);
+        c.s.view.title = "QUALIPROF";
+        c.s.WashboardbtnClick();
+        c.s.RefreshbtnClick();
+        c.s.tellCameraState(true);
+        if (k.toldAtStart) {
+            ASSERT_EQ(c.prompts.messages.size(), 1);
+            EXPECT_TRUE(c.prompts.messages[0].startsWith(MessageText(1)));
+            EXPECT_TRUE(c.prompts.messages[0].contains(MessageText(txt::SimulatedInstead)));
+        } else {
+            EXPECT_TRUE(c.prompts.messages.isEmpty());
+        }
+        EXPECT_EQ(c.s.windowTitle(), "QUALIPROF \u2014 Simulated instrument");
+        EXPECT_TRUE(c.s.instrumentStateText().startsWith("Simulated instrument"));
+        // No calibration saved in the empty home: the demo factors are no calibration.
+        EXPECT_TRUE(c.s.instrumentStateText().contains("not calibrated"));
+        EXPECT_EQ(c.s.reportStateLines(true),
+                  QStringList({"Simulated instrument \u2014 not a measurement of a sample",
+                               "Calibration: not calibrated"}));
+        ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+        c.s.MaxPrev = true;
+        c.s.CapturebtnClick();
+        ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() < 5 && !c.s.MaxPrev; }));
+        EXPECT_TRUE(c.s.imageSimulated);
+        EXPECT_TRUE(c.s.stats.measuringSimulated);
+    }
+}
+
+// A camera whose snapshot button the system will not let the program read: the reason and the
+// fix are said once (not at each Refresh), and Capture takes the button's place at every
+// position of a scan, where before the scan waited at its second position for ever.
+TEST(SessionCamera, CaptureStandsInForAButtonThatCannotBeRead) {
+    CameraSession c("SIMULATED");
+    c.cam->simulated().setAutoOperator(false);
+    c.cam->simulated().setButtonProblem({ButtonProblem::Refused, "/dev/input/event5"});
+    c.s.WashboardbtnClick();
+    c.s.RefreshbtnClick();
+    c.s.RefreshbtnClick();
+    ASSERT_EQ(c.prompts.messages.size(), 1);
+    EXPECT_TRUE(c.prompts.messages[0].contains("/dev/input/event5"));
+    EXPECT_TRUE(c.prompts.messages[0].contains("\"input\""));
+    EXPECT_TRUE(c.prompts.messages[0].contains("Capture (F2)"));
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() == 2; }));
+
+    c.s.MaxPrev = true;
+    c.s.CapturebtnClick();
+    for (int pos = 1; pos <= 4; ++pos) {
+        SCOPED_TRACE(pos);
+        ASSERT_TRUE(spinUntil([&] { return c.s.view.scanPosition == pos; }));
+        const QString said = c.s.scanStatusText();
+        EXPECT_TRUE(said.contains(QString("position %1 of 5").arg(pos))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString("to position %1").arg(pos + 1)));
+        EXPECT_TRUE(said.contains("Refresh aborts"));
+        EXPECT_FALSE(said.contains("snapshot button"));  // it cannot be read
+        c.s.CapturebtnClick();
+    }
+    ASSERT_TRUE(spinUntil([&] { return c.cam->VideoStatus() < 5 && !c.s.MaxPrev; }));
+    EXPECT_EQ(c.cam->acquisition().bmpcount, 6);
+    EXPECT_EQ(c.s.view.scanPosition, 0);
+    EXPECT_TRUE(c.s.scanStatusText().isEmpty());
+}
+
+}  // namespace
+}  // namespace qp
+
+namespace qp {
+namespace {
+
+// The history keeps, with each result, whether the calibration in force was made on the
+// simulated instrument (the mark a save writes) and whether the image came from it.
+TEST(SessionCamera, HistoryRecordsCarryBothSimulatedMarks) {
+    for (const bool calSimulated : {true, false}) {
+        SCOPED_TRACE(calSimulated);
+        QTemporaryDir home;
+        MeasurementSession s;
+        s.HomeDir = home.path();
+        s.cf_inifile = home.filePath("QUALIPROF.INI");
+        IniFile(s.cf_inifile).writeText("QUALIPROFCAL", "CALSIMULATED", calSimulated ? "1" : "0");
+        RecordContext c;
+        c.simulated = !calSimulated;
+        const history::HistoryRecord r = historyRecordOf(s, c);
+        EXPECT_EQ(r.calibrationSimulated, calSimulated);
+        EXPECT_EQ(r.simulated, !calSimulated);
+    }
 }
 
 }  // namespace

@@ -510,6 +510,48 @@ TEST_F(AcquisitionTest, ACaptureStuckOnAnUnreadableButtonEndsWhenRefreshTakesOve
     EXPECT_EQ(acq.VideoStatus, 2);
 }
 
+// A button the system does not let the program read stays "released": a washboard scan would
+// wait at its second position for ever. Capture stands in for it at every position, in the
+// main window and in the calibration window's washboard check alike; a readable button keeps
+// Capture out of a waiting scan.
+TEST_F(AcquisitionTest, CaptureStandsInForAnUnreadableButtonAtEachScanPosition) {
+    struct Case {
+        ButtonProblem problem;
+        std::int32_t calib;
+    };
+    const Case cases[] = {{{ButtonProblem::Refused, "/dev/input/event7"}, 0},
+                          {{ButtonProblem::NoDevice, {}}, 0},
+                          {{ButtonProblem::Refused, "/dev/input/event7"}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calib);
+        host.captures = 0;
+        cam.problem = c.problem;
+        openLive();
+        EXPECT_TRUE(acq.buttonUnreadable());
+        EXPECT_FALSE(acq.pressStandIn());  // no scan waits: Capture starts one as always
+        operatorActive = false;
+        host.mode = CR_WASHBOARD;
+        host.calib = c.calib;
+        acq.StartCapture();
+        for (int pos = 1; pos <= 4; ++pos) {
+            SCOPED_TRACE(pos);
+            ASSERT_TRUE(runUntil(cam, [&] { return acq.pendingWaits() > 0 && position == pos; }));
+            // The button alone never moves it on.
+            runUntil(
+                cam, [] { return false; }, 30);
+            EXPECT_EQ(acq.bmpcount, pos - 1);
+            EXPECT_TRUE(acq.pressStandIn());
+            ASSERT_TRUE(runUntil(cam, [&] { return acq.bmpcount == pos; }));
+        }
+        ASSERT_TRUE(runUntil(cam, [&] { return host.captures == 1; }));
+        EXPECT_EQ(acq.bmpcount, 6);
+        ASSERT_TRUE(runUntil(cam, [&] { return acq.VideoStatus == 2; }));
+    }
+    host.calib = 0;
+    cam.problem = {};
+    EXPECT_FALSE(acq.buttonUnreadable());
+}
+
 TEST_F(AcquisitionTest, FramesOfAnotherSizeAreFittedWithoutStretching) {
     openLive();
     QImage small(640, 480, QImage::Format_RGB32);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
@@ -146,6 +148,48 @@ TEST_F(CalStore, SaveRoundsHalvesToEvenAndResetsTheSlopes) {
     EXPECT_EQ(back.ZNFaktor, 0.6L);
     EXPECT_EQ(back.ZNOffset, -1.5L);
     EXPECT_EQ(back.ZSlope, 1.0);
+}
+
+// A record is a calibration only once a calibration saved it (its date) and while it is complete
+// and plausible; the demo home's factors and a hand-edited record are not. A save says whether
+// its captures came from the simulated instrument.
+TEST_F(CalStore, CalibrationStateOfTheRecordInForce) {
+    EXPECT_FALSE(ReadCalibrationState(cf_inifile).calibrated);  // no file at all
+    rec.top = 192;
+    rec.size = 830;
+    rec.PixelPerInch = 3312;
+    rec.ZFaktor = 1.5;
+    rec.ZNFaktor = 0.6L;
+    for (const bool simulated : {true, false}) {
+        store.simulatedCaptures = simulated;
+        ASSERT_TRUE(store.SaveCal(cf_inifile));
+        const TCalibrationState st = ReadCalibrationState(cf_inifile);
+        EXPECT_TRUE(st.calibrated) << st.why.toStdString();
+        EXPECT_EQ(st.simulated, simulated);
+        EXPECT_EQ(cal("CALSIMULATED"), simulated ? "1" : "0");
+        EXPECT_TRUE(QDateTime::fromString(st.date, "yyyy-MM-dd hh:mm").isValid());
+    }
+    const QByteArray saved = readAll(cf_inifile);
+    struct Case {
+        const char* key;
+        const char* value;  // nullptr: the key is removed
+    } cases[] = {
+        {"CALDATE", nullptr},   {"CALDATE", "yesterday"}, {"PixelPerInch", nullptr},
+        {"PixelPerInch", "0"},  {"ZFaktor", "1.5"},       {"ZN1Faktor", "-0.6"},
+        {"ZN1Faktor", nullptr}, {"TOP", "2000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        writeAll(cf_inifile, saved);
+        QString text = QString::fromLatin1(saved);
+        const QRegularExpression line(QStringLiteral("(?m)^%1=[^\r\n]*\r\n").arg(c.key));
+        ASSERT_TRUE(text.contains(line));
+        text.replace(line, c.value ? QStringLiteral("%1=%2\r\n").arg(c.key, c.value) : QString());
+        writeAll(cf_inifile, text.toLatin1());
+        const TCalibrationState st = ReadCalibrationState(cf_inifile);
+        EXPECT_FALSE(st.calibrated);
+        EXPECT_EQ(st.why, QLatin1String(c.key));
+    }
 }
 
 TEST(CalEncodings, RealAndFixedText) {

@@ -23,7 +23,8 @@ class FakeCamera : public Camera {
     bool sensorInterface = true;
     bool refuseControls = false;
     bool queryFails = false;
-    int snapshot = 0;  // the button: 0 released
+    int snapshot = 0;       // the button: 0 released
+    ButtonProblem problem;  // a button the system does not let the program read
     // Makes the next frame from the camera's settings; a gray frame coding the shutter when unset.
     std::function<QImage(const FakeCamera&)> render;
 
@@ -86,6 +87,7 @@ class FakeCamera : public Camera {
         flip = on;
         return true;
     }
+    ButtonProblem buttonProblem() const override { return isOpen() ? problem : ButtonProblem{}; }
     int getSnapshotState(int& state) override {
         if (queryFails) return -1;
         state = snapshot;

@@ -127,6 +127,7 @@ TEST_F(CliHistory, CaptureRecordsTheSimulatedInstrument) {
     const CliResult c = cli(
         {"capture", "washboard", "--record", "--sample", "S-7", "--out", home.filePath("c.QPI")});
     ASSERT_EQ(c.exitCode, 0) << c.errText().toStdString();
+    EXPECT_TRUE(c.json(0)["simulated"].toBool());  // the capture's own output says it too
     const CliResult l = cli({"history", "list"});
     ASSERT_EQ(l.lines.size(), 1);
     EXPECT_EQ(l.json(0)["id"].toString(), c.json(0)["history_id"].toString());

@@ -85,6 +85,30 @@ TEST(ReportRender, PdfHasA4PagesFontsPicturesAndTextsWhereTheModelPutsThem) {
     EXPECT_TRUE(images.contains(QRegularExpression("\\b300\\s+200\\b"))) << images.toStdString();
 }
 
+// The instrument's state stands at the top of every page of the PDF, above the title.
+TEST(ReportRender, StateLinesStandAtTheTopOfEveryPage) {
+    QTemporaryDir tmp;
+    TReportBuilder b("Arial");
+    b.text(24, 24, 20, true, "TITLE");
+    b.newPage();
+    b.text(24, 24, 20, true, "TITLE");
+    b.newPage();
+    TReportDoc doc = b.take();
+    StampPages(doc, {"SIMULATEDMARK", "", "CALIBRATIONLINE"});
+    const QString pdf = tmp.filePath("s.pdf");
+    ASSERT_TRUE(WriteReport(pdf, doc));
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QString text = run("pdftotext", {"-f", QString::number(page), "-l",
+                                               QString::number(page), "-layout", pdf, "-"});
+        const int mark = text.indexOf("SIMULATEDMARK");
+        const int cal = text.indexOf("CALIBRATIONLINE");
+        ASSERT_GE(mark, 0);
+        EXPECT_GT(cal, mark);  // the empty line is left out, the order kept
+        if (page < 3) EXPECT_GT(text.indexOf("TITLE"), cal);
+    }
+}
+
 TEST(ReportRender, FailedWriteKeepsTheOldFileAndNamesIt) {
     QTemporaryDir tmp;
     TReportBuilder b;

@@ -86,6 +86,37 @@ TEST(StatisticsExport, FluteSeriesAsTextAndWorkbook) {
     EXPECT_EQ(wb.formulas, 0);
 }
 
+// Values of the simulated instrument never pass for measurements: the series remembers that one
+// of them came from it until it restarts, and an export of it says so first, in the text file
+// with or without header lines and in the workbook's header row beside the columns.
+TEST(StatisticsExport, SimulatedSeriesIsMarked) {
+    TStatistics st;
+    addFlute(st, 470, 800);
+    EXPECT_FALSE(st.sfPage.simulated);
+    st.measuringSimulated = true;
+    addFlute(st, 470, 800);
+    st.measuringSimulated = false;
+    addFlute(st, 470, 800);
+    EXPECT_TRUE(st.sfPage.simulated);  // one simulated value marks the whole series
+
+    TStatExportTable t = StatisticsExportTable(st, CR_FLUTE, kMm2);
+    t.mark = QStringLiteral("Simulated instrument \u2014 not a measurement of a sample");
+    const QByteArray mark("Simulated instrument \x97 not a measurement of a sample");  // 1252
+    EXPECT_EQ(linesOf(StatisticsText(t, false, 0)).value(0), mark);
+    const QList<QByteArray> withHeader = linesOf(StatisticsText(t, true, 0));
+    EXPECT_EQ(withHeader.value(0), mark);
+    EXPECT_EQ(withHeader.value(1), "SingleFaced");
+    EXPECT_EQ(withHeader.value(3), "4.70\t8.00\t");
+    QTemporaryDir dir;
+    const test::Workbook wb = writeAndRead(t, dir.filePath("sim.xlsx"));
+    EXPECT_EQ(wb.cells["A1"].text, "HEIGHT");
+    EXPECT_EQ(wb.cells["C1"].text, t.mark);
+    EXPECT_EQ(wb.cells["A2"].number, 4.7);
+
+    st.NewSFStatbtnClick();
+    EXPECT_FALSE(st.sfPage.simulated);
+}
+
 TEST(StatisticsExport, WashboardListKeepsItsEmptyRows) {
     TStatistics st;
     for (double v : {12.0, 25.0, 31.0})

@@ -174,6 +174,8 @@ int runCapture(const QStringList& given) {
     r.set("mode", modeName(marker));
     r.set("unit", s.unitFormat().unitName());
     r.set("frames", cam.acquisition().bmpcount);
+    // Never a measurement of a sample: the command captures with the simulated instrument.
+    r.set("simulated", s.imageSimulated);
     if (const MeasureFields* f = measureFieldsFor(marker)) f->fill(s, MeasureOptions{}, r);
     if (rec.record) {
         HistoryRecorder recorder(s.HomeDir, s.cf_inifile);

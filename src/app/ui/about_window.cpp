@@ -222,12 +222,22 @@ void TAboutFrm::refresh() {
     html += row(t(txt::AboutSerial), s.Serial);
     html += row(t(txt::AboutProgramVersion), s.ProgramVersion());
     html += row(t(txt::AboutRevisionRow), rev.isEmpty() ? t(txt::AboutNoCheckout) : rev);
-    html += row(t(txt::AboutCamera),
-                session_.camera().exists() ? t(txt::AboutConnected) : t(txt::AboutNone));
-    html +=
-        row(t(txt::AboutScale), s.ImgCalibration.PixelPerInch > 0
-                                    ? t(txt::AboutPixelsPerInch).arg(s.ImgCalibration.PixelPerInch)
-                                    : t(txt::AboutNotCalibrated));
+    // The simulated instrument is never "connected": nothing it shows is a sample.
+    CameraPort& cam = session_.camera();
+    html += row(t(txt::AboutCamera), cam.simulated() ? t(txt::SimulatedInstrument)
+                                     : cam.exists() && cam.previewing() ? t(txt::AboutConnected)
+                                                                        : t(txt::AboutNone));
+    QString scale = s.ImgCalibration.PixelPerInch > 0
+                        ? t(txt::AboutPixelsPerInch).arg(s.ImgCalibration.PixelPerInch)
+                        : t(txt::AboutNotCalibrated);
+    if (!s.calState.calibrated)
+        scale += QStringLiteral(" \u2014 ") + t(txt::NotCalibrated);
+    else if (s.calState.simulated)
+        scale += QStringLiteral(" \u2014 ") + t(txt::CalibratedSimulated);
+    else
+        scale += QStringLiteral(" \u2014 ") +
+                 t(txt::CalibrationOf).arg(s.calState.date, s.calState.serial);
+    html += row(t(txt::AboutScale), scale);
     html += row(t(txt::AboutDisplayUnit), s.unitFormat().unitName());
     html += row(t(txt::AboutLanguage), s.Sprache);
     html += row(t(txt::AboutConfiguration), QDir::toNativeSeparators(s.cf_inifile));

@@ -349,6 +349,12 @@ void TFrmMain::buildStatusBar() {
     CaptureHint = new QLabel(this);
     CaptureHint->setObjectName("CaptureHint");
     statusBar()->addPermanentWidget(CaptureHint);
+    // Simulated, not calibrated, calibrated on the simulated instrument: never out of sight.
+    InstrumentState = new QLabel(this);
+    InstrumentState->setObjectName("InstrumentState");
+    InstrumentState->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+    InstrumentState->setVisible(false);
+    statusBar()->addPermanentWidget(InstrumentState);
     connectImageView();
 }
 
@@ -389,7 +395,9 @@ void TFrmMain::syncView() {
     if (syncing_) return;
     syncing_ = true;
     const MainViewState& v = session_.view;
-    setWindowTitle(v.title);
+    setWindowTitle(session_.windowTitle());
+    InstrumentState->setText(session_.instrumentStateText());
+    InstrumentState->setVisible(!InstrumentState->text().isEmpty());
 
     // One mode button is down; none while no mode is chosen.
     QAbstractButton* down = modeGroup_->button(int(session_.creasetype));
@@ -419,7 +427,11 @@ void TFrmMain::syncView() {
     WBELabel->setText(v.WBELabel.isEmpty() ? QStringLiteral("---") : v.WBELabel);
     NoResultLabel->setText(v.noResult);
     // The first Capture after a result only brings the live view back; the operator is told.
-    CaptureHint->setText(session_.MaxPrev ? QString() : LanguageText(txt::CaptureReturnsHint));
+    // A scan waiting for its next position says so instead: the operator moves the sample.
+    const QString scan = session_.scanStatusText();
+    CaptureHint->setText(!scan.isEmpty()    ? scan
+                         : session_.MaxPrev ? QString()
+                                            : LanguageText(txt::CaptureReturnsHint));
     const QString pending = PendingModeText(session_.creasetype);
     PendingModeLabel->setText(pending);
     PendingModeLabel->setVisible(!pending.isEmpty());

@@ -94,7 +94,8 @@ class TFrmMain : public QMainWindow {
     ImageView* AnalyseImg = nullptr;
     std::array<QLabel*, kStatusPanels> StatusPanels{};
     QLabel* NoResultLabel = nullptr;  // why the last analysis shows no result
-    QLabel* CaptureHint = nullptr;    // what the next Capture does while a result is shown
+    QLabel* InstrumentState = nullptr;
+    QLabel* CaptureHint = nullptr;  // what the next Capture does while a result is shown
 
     // Exposure controls.
     QRadioButton* RDBWhite = nullptr;

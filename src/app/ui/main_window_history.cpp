@@ -134,11 +134,9 @@ void TFrmMain::recordShownResult(const QString& file) {
     c.operatorName = OperatorEdit->text().trimmed();
     c.sample = SampleEdit->text().trimmed();
     c.order = OrderEdit->text().trimmed();
-    if (!file.isEmpty()) {
-        c.source = QDir::toNativeSeparators(file);
-    } else if (auto* cam = dynamic_cast<SessionCamera*>(&session_.camera())) {
-        c.simulated = cam->selector().simulatedInUse();
-    }
+    if (!file.isEmpty()) c.source = QDir::toNativeSeparators(file);
+    // A capture of the simulated instrument, or a stored image saved from one.
+    c.simulated = session_.imageSimulated;
     if (recorder->record(session_, c).isEmpty())
         session_.prompts().message(LanguageText(txt::HistoryNotKept).arg(recorder->lastError()),
                                    LanguageText(txt::HistoryCaption));

@@ -190,6 +190,7 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
 
     auto* beadRow = new QHBoxLayout;
     auto* beadCapture = new QPushButton(LanguageText(txt::CalCaptureBead), page);
+    beadCapture->setShortcut(Qt::Key_F2);  // as in the main window; both captures are one
     Memo1 = new QPlainTextEdit(page);
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(90);
@@ -292,6 +293,10 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     // they made the window wider than a 1600-pixel screen.
     auto* buttons = new QGridLayout;
     auto* refreshBtn = new QPushButton(LanguageText(txt::CalRefresh), page);
+    // The checks' own capture: without it they depended on the instrument's button alone.
+    auto* captureBtn = new QPushButton(LanguageText(txt::CalCapture), page);
+    captureBtn->setObjectName(QStringLiteral("VerifyCapturebtn"));
+    captureBtn->setShortcut(Qt::Key_F2);
     auto* clear = new QPushButton(LanguageText(txt::CalClearGraphAndTablesReloadReferences), page);
     auto* saveTxt = new QPushButton(LanguageText(txt::CalSaveTablesToTextFileLINTXT), page);
     auto* loadLut = new QPushButton(LanguageText(txt::CalLoadLUTsFromINIFile), page);
@@ -299,6 +304,7 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     buttons->addWidget(refreshBtn, 0, 0);
     buttons->addWidget(clear, 0, 1);
     buttons->addWidget(saveTxt, 0, 2);
+    buttons->addWidget(captureBtn, 1, 0);
     buttons->addWidget(loadLut, 1, 1);
     buttons->addWidget(clearAll, 1, 2);
     v->addLayout(buttons);
@@ -335,6 +341,10 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     v->addWidget(lut);
 
     connect(refreshBtn, &QPushButton::clicked, this, [this] { f_.RefreshBtnClick(); });
+    connect(captureBtn, &QPushButton::clicked, this, [this] {
+        readEdits();
+        f_.CapturebtnClick();
+    });
     connect(clear, &QPushButton::clicked, this, [this] { f_.ClearGraphbtnClick(); });
     connect(saveTxt, &QPushButton::clicked, this, [this] { f_.SaveVerybtnClick(); });
     connect(loadLut, &QPushButton::clicked, this, [this, &st] {

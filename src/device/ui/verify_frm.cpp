@@ -32,6 +32,7 @@ VerifyLayout verifyLayout(QDialog* w) {
     l.buttons = new QHBoxLayout;
     l.refresh = new QPushButton(LanguageText(txt::CalRefresh), w);
     l.capture = new QPushButton(LanguageText(txt::CalCapture), w);
+    l.capture->setShortcut(Qt::Key_F2);  // as in the main window
     l.report = new QPushButton(LanguageText(txt::CalReport), w);
     for (QPushButton* b : {l.refresh, l.capture, l.report})
         l.buttons->addWidget(b);

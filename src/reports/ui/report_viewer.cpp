@@ -47,6 +47,9 @@ bool ReportViewer::showFile(const QString& path) {
     // The windows show their state again on every change; the file shown stays loaded.
     if (!path.isEmpty() && path == file_) return true;
     SetReportEmpty();
+    // No report yet: the windows ask for it with each frame, and opening an unnamed file makes
+    // Qt print a warning every time.
+    if (path.isEmpty()) return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     bytes_ = f.readAll();

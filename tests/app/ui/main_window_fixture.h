@@ -25,6 +25,7 @@ class MainWindowFixture : public ::testing::Test {
         w = std::make_unique<TFrmMain>();
         auto cam = std::make_unique<FakeCamera>();
         camera = cam.get();
+        configureCamera(*camera);
         w->session().setCamera(std::move(cam));
         w->setPrompts(&prompts);
         w->show();
@@ -39,6 +40,8 @@ class MainWindowFixture : public ::testing::Test {
     }
     // Files the window should find at its start.
     virtual void prepareHome() {}
+    // The camera as it is when the window starts.
+    virtual void configureCamera(FakeCamera&) {}
 
     QTemporaryDir home;
     QString old;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -146,6 +147,47 @@ TEST_F(CalibWindows, LeavingByEscapeDropsWhatWasNotSaved) {
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(cal.PixelPerInch, stored) << (byEscape ? "Escape" : "close");
     }
+}
+
+QStringList* gWarnings = nullptr;
+void collectWarnings(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (gWarnings) gWarnings->append(text);
+}
+
+// The checks of the calibration window's "Verify" page have their own capture button (with F2),
+// so they no longer depend on the instrument's button; and redrawing the windows with each live
+// frame before any report exists makes Qt print nothing (it printed a warning about a file
+// without a name on every frame).
+TEST_F(CalibWindows, VerifyPageCapturesAndFramesPrintNothing) {
+    frm.FormActivate();
+    verify.FormActivate();
+    int captures = 0;
+    for (CalibHost* h : {&frm.host, &verify.host})
+        h->startCapture = [&] { ++captures; };
+    CalibFrmWindow w(frm, {});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.pages()->setCurrentIndex(int(CalibPage::Verify));
+    auto* capture = child<QPushButton>(w, "VerifyCapturebtn");
+    ASSERT_NE(capture, nullptr);
+    EXPECT_TRUE(capture->isVisible());
+    capture->click();
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(capture->shortcut(), QKeySequence(Qt::Key_F2));
+
+    FrmVerifyWindow v(verify);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QStringList warnings;
+    gWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(collectWarnings);
+    for (int frame = 0; frame < 5; ++frame) {
+        w.refresh();
+        v.refresh();
+    }
+    qInstallMessageHandler(before);
+    gWarnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST(CheckChartAxes, FitThePointsWithLabelsThatFit) {
