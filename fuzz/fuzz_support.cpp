@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/session.h"
+#include "app/user_prompts.h"
+
 namespace qp::fuzz {
 
 void initApplication(int* argc, char*** argv) {
@@ -29,6 +32,44 @@ QString inputFile(const std::uint8_t* data, std::size_t size, const QString& nam
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     return path;
+}
+
+namespace {
+
+// Stored images need no instrument; its button counts as released.
+class NoInstrument : public NoCamera {
+  public:
+    int CheckKey() override { return 0; }
+};
+
+SilentPrompts* prompts = nullptr;
+
+}  // namespace
+
+MeasurementSession* measuringSession() {
+    static MeasurementSession* session = [] {
+        const QString home = workDir() + QStringLiteral("/home");
+        QDir().mkpath(home);
+        QDir::setCurrent(home);
+        prompts = new SilentPrompts;
+        auto* s = new MeasurementSession;
+        s->headless = true;
+        s->setPrompts(prompts);
+        s->setCamera(std::make_unique<NoInstrument>());
+        s->FormCreate();
+        if (!s->FormActivate()) {
+            delete s;
+            s = nullptr;
+        }
+        return s;
+    }();
+    return session;
+}
+
+void clearMessages() {
+    if (!prompts) return;
+    prompts->messages.clear();
+    prompts->captions.clear();
 }
 
 }  // namespace qp::fuzz

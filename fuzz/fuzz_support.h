@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qp {
+class MeasurementSession;
+}
+
 namespace qp::fuzz {
 
 // Creates the application once; later calls do nothing.
@@ -17,6 +21,12 @@ QString workDir();
 
 // Writes the input to `name` in workDir() and returns its path.
 QString inputFile(const std::uint8_t* data, std::size_t size, const QString& name);
+
+// A session as `measure --home` runs it, in a home of its own with the default settings and no
+// instrument; null when it cannot start. Made once.
+MeasurementSession* measuringSession();
+// Forgets the messages the last input made the session give.
+void clearMessages();
 
 inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -5,40 +5,12 @@
 #include <QDir>
 
 #include "app/session.h"
-#include "core/records.h"
 #include "core/sample_image.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// Stored images need no instrument; its button counts as released.
-class NoInstrument : public qp::NoCamera {
-  public:
-    int CheckKey() override { return 0; }
-};
-
-qp::MeasurementSession* session = nullptr;
-qp::SilentPrompts* prompts = nullptr;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    using namespace qp;
-    fuzz::initApplication(argc, argv);
-    // A home of its own with the default settings, as `measure --home` gives.
-    const QString home = fuzz::workDir() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    QDir::setCurrent(home);
-    prompts = new SilentPrompts;
-    session = new MeasurementSession;
-    session->headless = true;
-    session->setPrompts(prompts);
-    session->setCamera(std::make_unique<NoInstrument>());
-    session->FormCreate();
-    if (!session->FormActivate()) {
-        delete session;
-        session = nullptr;
-    }
+    qp::fuzz::initApplication(argc, argv);
+    qp::fuzz::measuringSession();
     return 0;
 }
 
@@ -52,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!LoadBmpAsPng(image, path, &error)) return 0;
     const int marker = ReadModeMarker(image);
     const std::int32_t L = markerHasScanLength(marker) ? ReadScanLength(image) : 0;
+    MeasurementSession* session = fuzz::measuringSession();
     if (marker == CR_WASHBOARD && scanLengthValid(L, image.width()) && session) {
         session->loadSampleImage(path);
-        prompts->messages.clear();
-        prompts->captions.clear();
+        fuzz::clearMessages();
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/profile.h"
 #include "core/sample_image.h"
 #include "core/settings_keys.h"
@@ -78,6 +80,8 @@ void fluteValues(const MeasurementSession& s, HistoryRecord& r) {
     const TRilloxMess& rec = *s.CapActCR;
     const TUnitFormat f = s.unitFormat();
     const bool found = !rec.cleared;
+    r.found = found;
+    if (!found) r.reason = LanguageText(txt::NoFluteFound);
     const bool pitch = found && rec.rpos != rec.lpos;
     const double h = s.GRillox.height, p = s.GRillox.beadwidth;
     const double pitchMm = f.Valmm(p);

@@ -105,8 +105,6 @@ void MeasurementSession::ShowRollResult(TRilloxMess& r, int redraw) {
     // The grid is relabelled and the picture drawn while GRillox still holds the previous
     // values, so the series' copy of the picture rows follows the previous height's scale.
     InitRollGrid(false);
-    GridTable& g = roll.RollGrid;
-    const TUnitFormat fmt = unitFormat();
     if (!roll.found) {
         GRillox.height = 0;
         GRillox.beadwidth = 0;

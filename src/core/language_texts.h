@@ -33,6 +33,7 @@ inline constexpr char QPCALIB[] = "QPCALIB";
 inline constexpr char QPAUX[] = "QPAUX";
 inline constexpr char QPSIMULATOR[] = "QPSIMULATOR";
 inline constexpr char QPMESSAGES[] = "QPMESSAGES";
+inline constexpr char QPHISTORY[] = "QPHISTORY";
 }  // namespace sec
 
 // Every section name the program knows, the shared ones first.
@@ -40,7 +41,8 @@ inline constexpr const char* kLanguageSections[] = {
     sec::MAINMENU,  sec::MAINHINTS,  sec::MAINPANEL, sec::MATERIAL,    sec::MEASRESULT,
     sec::DATABASE,  sec::ROLLREF,    sec::MESSAGES,  sec::FRMREF,      sec::FRMSETTINGS,
     sec::VERIFYFRM, sec::QPLANGUAGE, sec::QPMAIN,    sec::QPSETTINGS,  sec::QPREF,
-    sec::QPROLL,    sec::QPCALIB,    sec::QPAUX,     sec::QPSIMULATOR, sec::QPMESSAGES};
+    sec::QPROLL,    sec::QPCALIB,    sec::QPAUX,     sec::QPSIMULATOR, sec::QPMESSAGES,
+    sec::QPHISTORY};
 inline constexpr int kSharedLanguageSections = 11;
 
 namespace txt {
@@ -301,6 +303,73 @@ inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 61};
 inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 62};
 inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 63};
 inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 64};
+
+// QPHISTORY: the History window, its charts and its exports.
+inline constexpr LangText HistoryWindowTitle{sec::QPHISTORY, 1};
+inline constexpr LangText HistoryFilterMode{sec::QPHISTORY, 2};
+inline constexpr LangText HistoryAllModes{sec::QPHISTORY, 3};
+inline constexpr LangText HistoryFrom{sec::QPHISTORY, 4};
+inline constexpr LangText HistoryUntil{sec::QPHISTORY, 5};
+inline constexpr LangText HistorySampleId{sec::QPHISTORY, 6};
+inline constexpr LangText HistoryOrder{sec::QPHISTORY, 7};
+inline constexpr LangText HistoryOperator{sec::QPHISTORY, 8};
+inline constexpr LangText HistoryInstrument{sec::QPHISTORY, 9};
+inline constexpr LangText HistoryShow{sec::QPHISTORY, 10};
+inline constexpr LangText HistoryColTime{sec::QPHISTORY, 11};
+inline constexpr LangText HistoryColValues{sec::QPHISTORY, 12};
+inline constexpr LangText HistoryOpenImage{sec::QPHISTORY, 13};
+inline constexpr LangText HistoryExportCsv{sec::QPHISTORY, 14};
+inline constexpr LangText HistoryExportWorkbook{sec::QPHISTORY, 15};
+inline constexpr LangText HistoryExportPdf{sec::QPHISTORY, 16};
+inline constexpr LangText HistoryQuantity{sec::QPHISTORY, 17};
+inline constexpr LangText HistoryTabControl{sec::QPHISTORY, 18};
+inline constexpr LangText HistoryTabTrend{sec::QPHISTORY, 19};
+inline constexpr LangText HistoryTabHistogram{sec::QPHISTORY, 20};
+inline constexpr LangText HistoryCount{sec::QPHISTORY, 21};
+inline constexpr LangText HistoryEmpty{sec::QPHISTORY, 22};
+inline constexpr LangText HistoryNotReadable{sec::QPHISTORY, 23};
+inline constexpr LangText HistoryChooseMode{sec::QPHISTORY, 24};
+inline constexpr LangText HistoryTrendTitle{sec::QPHISTORY, 25};
+inline constexpr LangText HistoryControlTitle{sec::QPHISTORY, 26};
+inline constexpr LangText HistoryHistogramTitle{sec::QPHISTORY, 27};
+inline constexpr LangText HistoryReference{sec::QPHISTORY, 28};
+inline constexpr LangText HistoryLowerTolerance{sec::QPHISTORY, 29};
+inline constexpr LangText HistoryUpperTolerance{sec::QPHISTORY, 30};
+inline constexpr LangText HistoryCentreLine{sec::QPHISTORY, 31};
+inline constexpr LangText HistoryUcl{sec::QPHISTORY, 32};
+inline constexpr LangText HistoryLcl{sec::QPHISTORY, 33};
+inline constexpr LangText HistoryRuleBroken{sec::QPHISTORY, 34};
+inline constexpr LangText HistoryAxisMeasurement{sec::QPHISTORY, 35};
+inline constexpr LangText HistoryToleranceRange{sec::QPHISTORY, 36};
+inline constexpr LangText HistoryNoTolerance{sec::QPHISTORY, 37};
+inline constexpr LangText HistoryStats{sec::QPHISTORY, 38};
+inline constexpr LangText HistoryImageNotKept{sec::QPHISTORY, 39};
+inline constexpr LangText HistoryCannotWrite{sec::QPHISTORY, 40};
+inline constexpr LangText HistoryCsvFilter{sec::QPHISTORY, 41};
+inline constexpr LangText HistoryWorkbookFilter{sec::QPHISTORY, 42};
+inline constexpr LangText HistoryPdfFilter{sec::QPHISTORY, 43};
+inline constexpr LangText HistoryPdfHeading{sec::QPHISTORY, 44};
+inline constexpr LangText HistorySimulated{sec::QPHISTORY, 45};
+inline constexpr LangText HistorySimulatedHint{sec::QPHISTORY, 46};
+inline constexpr LangText HistoryNothingFound{sec::QPHISTORY, 47};
+inline constexpr LangText HistoryOut{sec::QPHISTORY, 48};
+inline constexpr LangText HistorySheetName{sec::QPHISTORY, 49};
+inline constexpr LangText HistoryCsvId{sec::QPHISTORY, 50};
+inline constexpr LangText HistoryCsvTime{sec::QPHISTORY, 51};
+inline constexpr LangText HistoryCsvLocalTime{sec::QPHISTORY, 52};
+inline constexpr LangText HistoryCsvInstrument{sec::QPHISTORY, 53};
+inline constexpr LangText HistoryCsvOperator{sec::QPHISTORY, 54};
+inline constexpr LangText HistoryCsvSample{sec::QPHISTORY, 55};
+inline constexpr LangText HistoryCsvOrder{sec::QPHISTORY, 56};
+inline constexpr LangText HistoryCsvMode{sec::QPHISTORY, 57};
+inline constexpr LangText HistoryCsvFound{sec::QPHISTORY, 58};
+inline constexpr LangText HistoryCsvReason{sec::QPHISTORY, 59};
+inline constexpr LangText HistoryCsvMaterial{sec::QPHISTORY, 60};
+inline constexpr LangText HistoryCsvReference{sec::QPHISTORY, 61};
+inline constexpr LangText HistoryCsvSimulated{sec::QPHISTORY, 62};
+inline constexpr LangText HistoryCsvCalibrationDate{sec::QPHISTORY, 63};
+inline constexpr LangText HistoryCsvReplaces{sec::QPHISTORY, 64};
+inline constexpr LangText HistoryCsvJudged{sec::QPHISTORY, 65};
 
 }  // namespace txt
 

@@ -23,24 +23,24 @@ QByteArray csvLine(const QStringList& cells) {
 
 }  // namespace
 
-QByteArray historyCsv(const QList<HistoryRecord>& records) {
+QByteArray historyCsv(const QList<HistoryRecord>& records, const TableCaptions& captions) {
     const QStringList quantities = quantitiesOf(records);
-    QByteArray out = csvLine(tableHeader(quantities));
+    QByteArray out = csvLine(tableHeader(quantities, captions));
     for (const HistoryRecord& r : records)
         out += csvLine(tableRow(r, quantities));
     return out;
 }
 
-bool writeHistoryWorkbook(const QList<HistoryRecord>& records, const QString& path,
-                          QString* error) {
+bool writeHistoryWorkbook(const QList<HistoryRecord>& records, const QString& path, QString* error,
+                          const TableCaptions& captions, const QString& sheet) {
     const QStringList quantities = quantitiesOf(records);
-    const int fixed = int(tableHeader({}).size());
+    const int fixed = int(captions.fixed.size());
     QList<QStringList> rows;
     for (const HistoryRecord& r : records)
         rows.append(tableRow(r, quantities));
     TStatExportTable t;
-    t.sheet = QStringLiteral("History");
-    t.columns = tableHeader(quantities);
+    t.sheet = sheet;
+    t.columns = tableHeader(quantities, captions);
     t.rows = int(rows.size());
     t.cell = [&](int c, int r) {
         TExportCell cell;

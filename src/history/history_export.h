@@ -9,9 +9,12 @@
 
 namespace qp::history {
 
-QByteArray historyCsv(const QList<HistoryRecord>& records);
+QByteArray historyCsv(const QList<HistoryRecord>& records,
+                      const TableCaptions& captions = machineCaptions());
 // Written whole or not at all; false with the reason.
 bool writeHistoryWorkbook(const QList<HistoryRecord>& records, const QString& path,
-                          QString* error = nullptr);
+                          QString* error = nullptr,
+                          const TableCaptions& captions = machineCaptions(),
+                          const QString& sheet = QStringLiteral("History"));
 
 }  // namespace qp::history

@@ -153,17 +153,18 @@ QStringList quantitiesOf(const QList<HistoryRecord>& records) {
     return q;
 }
 
-QStringList tableHeader(const QStringList& quantities) {
-    QStringList h{"id",         "time",
-                  "local time", "instrument",
-                  "operator",   "sample",
-                  "order",      "mode",
-                  "found",      "reason",
-                  "material",   "reference",
-                  "simulated",  "calibration date",
-                  "replaces"};
+const TableCaptions& machineCaptions() {
+    static const TableCaptions c{
+        {"id", "time", "local time", "instrument", "operator", "sample", "order", "mode", "found",
+         "reason", "material", "reference", "simulated", "calibration date", "replaces"},
+        "%1 judged"};
+    return c;
+}
+
+QStringList tableHeader(const QStringList& quantities, const TableCaptions& captions) {
+    QStringList h = captions.fixed;
     for (const QString& q : quantities)
-        h << q << q + " judged";
+        h << q << captions.judged.arg(q);
     return h;
 }
 

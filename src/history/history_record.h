@@ -81,8 +81,16 @@ bool recordFromJson(const QJsonObject& o, HistoryRecord& r);
 // The quantities of these records in the order they first appear.
 QStringList quantitiesOf(const QList<HistoryRecord>& records);
 // A flat table of records for CSV and workbook exports: fixed columns, then per quantity its
-// value and judgement.
-QStringList tableHeader(const QStringList& quantities);
+// value and judgement. The captions of the fixed columns and of a judgement column ("%1" the
+// quantity); by default the machine names the command line's CSV keeps, the window passes
+// captions in the operator's language.
+struct TableCaptions {
+    QStringList fixed;
+    QString judged;
+};
+const TableCaptions& machineCaptions();
+QStringList tableHeader(const QStringList& quantities,
+                        const TableCaptions& captions = machineCaptions());
 QStringList tableRow(const HistoryRecord& r, const QStringList& quantities);
 // Local time of a record as "yyyy-MM-dd HH:mm:ss" at its own utc offset.
 QString localTimeText(const HistoryRecord& r);

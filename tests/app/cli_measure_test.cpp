@@ -152,6 +152,33 @@ TEST_F(CliMeasure, ScansWithoutALineSayWhyAndAFlatLinerIsFound) {
     EXPECT_NEAR(r.json(3)["wbe"].toDouble(), 0, 0.01);
 }
 
+// A flute image in which the analysis finds no flute (no light, or a strip of a few rows cut
+// from a good image) says so; it must not read as a measurement with empty values.
+TEST_F(CliMeasure, FluteImagesWithoutAFluteSayWhy) {
+    ASSERT_EQ(runQualiprofCli({"render", "flute", "--out", "good.QPI"}, dir.path()).exitCode, 0);
+    QImage good(path("good.QPI"));
+    ASSERT_FALSE(good.isNull());
+    QImage dark(1280, 1300, QImage::Format_BGR888);
+    dark.fill(Qt::black);
+    QImage strip = good.copy(0, 300, good.width(), 5);  // through the line of light
+    for (QImage* img : {&dark, &strip})
+        WriteModeMarker(*img, CR_FLUTE);
+    ASSERT_TRUE(SaveBmpAsPNG(dark, path("dark.QPI")));
+    ASSERT_TRUE(SaveBmpAsPNG(strip, path("strip.QPI")));
+    const CliResult r =
+        runQualiprofCli({"measure", "dark.QPI", "strip.QPI", "good.QPI"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(r.lines[i].constData());
+        const QJsonObject o = r.json(i);
+        const bool found = i == 2;
+        EXPECT_EQ(o["found"].toBool(!found), found);
+        EXPECT_EQ(o["reason"].toString(), found ? "" : "No flute found");
+        EXPECT_EQ(o["height"].isDouble(), found);
+    }
+}
+
 TEST_F(CliMeasure, CsvHasAHeaderAndOneRowPerFile) {
     ASSERT_TRUE(QFile::copy(path("wb.QPI"), path("a,b.QPI")));
     const CliResult r =

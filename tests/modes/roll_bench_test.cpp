@@ -100,8 +100,12 @@ TEST(RollBench, RollsPlacedAnywhereMeasureRightOrFindNothing) {
             const std::string what = std::string(mode) + " offset " + o.toStdString();
             // The pitch is 3.5 mm: from 1.25 mm on either side the centre lies on a flank.
             const double fromTop = std::abs(std::remainder(offset, 3.5));
-            if (fromTop <= 1.2) EXPECT_TRUE(m.res.found) << what;
-            if (fromTop >= 1.3) EXPECT_FALSE(m.res.found) << what;
+            if (fromTop <= 1.2) {
+                EXPECT_TRUE(m.res.found) << what;
+            }
+            if (fromTop >= 1.3) {
+                EXPECT_FALSE(m.res.found) << what;
+            }
             if (!m.res.found) {
                 EXPECT_EQ(m.res.reason, offCentre) << what;
                 continue;

@@ -5,6 +5,8 @@
 
 #include "app/cli/measure_output.h"
 #include "app/session.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numeric.h"
 #include "modes/flute.h"
 
@@ -21,6 +23,9 @@ void fillFlute(const MeasurementSession& s, const MeasureOptions& o, MeasureReco
     const bool found = !rec.cleared;
     const bool pitch = found && rec.rpos != rec.lpos;
     const double h = s.GRillox.height, p = s.GRillox.beadwidth;
+    // The file was read, but an analysis that found no flute must not read as a measurement.
+    r.set("found", found);
+    if (!found) r.set("reason", LanguageText(txt::NoFluteFound));
     r.set("height_px", number(found, h));
     r.set("pitch_px", number(pitch, p));
     const double pitchMm = f.Valmm(p);

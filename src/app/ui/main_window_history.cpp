@@ -95,6 +95,7 @@ void TFrmMain::SetHistoryLanguage() {
         findChild<QLabel*>(name)->setText(LanguageText(text) + QStringLiteral(" "));
     SampleEdit->setToolTip(LanguageText(txt::SampleIdHint));
     History1->setText(LanguageText(txt::MenuHistory));
+    if (FrmHistory) FrmHistory->SetLanguage();
 }
 
 void TFrmMain::cameraInstalled() {

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "core/language_texts.h"
 #include "core/textfile.h"
 #include "history/history_export.h"
 
@@ -47,16 +48,17 @@ enum Column {
     ColCount
 };
 
-const char* const kHeaders[] = {"Time",     "Mode",       "Sample ID",           "Order",
-                                "Operator", "Instrument", "Values (mm, mm², /m)"};
+const LangText kHeaders[] = {txt::HistoryColTime,  txt::HistoryFilterMode, txt::HistorySampleId,
+                             txt::HistoryOrder,    txt::HistoryOperator,   txt::HistoryInstrument,
+                             txt::HistoryColValues};
 
 QString valuesText(const HistoryRecord& r) {
-    if (!r.found) return QStringLiteral("nothing found: ") + r.reason;
+    if (!r.found) return LanguageText(txt::HistoryNothingFound).arg(r.reason);
     QStringList parts;
     for (const HistoryValue& v : r.values) {
         if (!hasValue(v.value)) continue;
         QString t = v.quantity + QLatin1Char(' ') + QString::number(v.value, 'f', 3);
-        if (v.judged == Judgement::Out) t += QStringLiteral(" (out)");
+        if (v.judged == Judgement::Out) t += QLatin1Char(' ') + LanguageText(txt::HistoryOut);
         parts << t;
     }
     return parts.join(QStringLiteral(", "));
@@ -143,12 +145,13 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         if (!r->found) return QColor(Qt::darkGray);
         return out ? QColor(Qt::red) : QVariant();
     }
-    if (role == Qt::ToolTipRole && r->simulated)
-        return QStringLiteral("from the simulated instrument");
+    if (role == Qt::ToolTipRole && r->simulated) return LanguageText(txt::HistorySimulatedHint);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case ColTime:
-            return localTimeText(*r) + (r->simulated ? QStringLiteral(" (sim.)") : QString());
+            return localTimeText(*r) + (r->simulated
+                                            ? QLatin1Char(' ') + LanguageText(txt::HistorySimulated)
+                                            : QString());
         case ColMode:
             return r->mode;
         case ColSample:
@@ -167,7 +170,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
-        return QString::fromUtf8(kHeaders[section]);
+        return LanguageText(kHeaders[section]);
     return QAbstractTableModel::headerData(section, o, role);
 }
 
@@ -201,12 +204,10 @@ void HistoryTableModel::sort(int column, Qt::SortOrder order) {
 
 HistoryWindow::HistoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("HistoryWindow");
-    setWindowTitle(QStringLiteral("Measurement history"));
-
     modeBox = new QComboBox(this);
-    sinceOn = new QCheckBox(QStringLiteral("From"), this);
+    sinceOn = new QCheckBox(this);
     sinceEdit = new QDateTimeEdit(QDateTime::currentDateTime().addDays(-7), this);
-    untilOn = new QCheckBox(QStringLiteral("to"), this);
+    untilOn = new QCheckBox(this);
     untilEdit = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     for (QDateTimeEdit* e : {sinceEdit, untilEdit}) {
         e->setCalendarPopup(true);
@@ -216,15 +217,13 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     orderEdit = new QLineEdit(this);
     operatorEdit = new QLineEdit(this);
     instrumentEdit = new QLineEdit(this);
-    sampleEdit->setPlaceholderText(QStringLiteral("Sample ID"));
-    orderEdit->setPlaceholderText(QStringLiteral("Order"));
-    operatorEdit->setPlaceholderText(QStringLiteral("Operator"));
-    instrumentEdit->setPlaceholderText(QStringLiteral("Instrument"));
-    auto* apply = new QPushButton(QStringLiteral("Show"), this);
+    auto* apply = new QPushButton(this);
+    apply->setObjectName("ShowButton");
     apply->setDefault(true);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Mode"), this));
+    modeLabel_ = new QLabel(this);
+    filters->addWidget(modeLabel_);
     filters->addWidget(modeBox);
     filters->addWidget(sinceOn);
     filters->addWidget(sinceEdit);
@@ -247,10 +246,13 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     table->setColumnWidth(ColMode, 70);
 
     countLabel = new QLabel(this);
-    imageButton = new QPushButton(QStringLiteral("Open image"), this);
-    auto* csv = new QPushButton(QStringLiteral("Export CSV…"), this);
-    auto* xlsx = new QPushButton(QStringLiteral("Export workbook…"), this);
-    auto* pdf = new QPushButton(QStringLiteral("Charts as PDF…"), this);
+    imageButton = new QPushButton(this);
+    auto* csv = new QPushButton(this);
+    auto* xlsx = new QPushButton(this);
+    auto* pdf = new QPushButton(this);
+    csv->setObjectName("CsvButton");
+    xlsx->setObjectName("WorkbookButton");
+    pdf->setObjectName("PdfButton");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(countLabel, 1);
     buttons->addWidget(imageButton);
@@ -275,11 +277,12 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     histogramView = new QChartView(new QChart, charts);
     for (QChartView* v : {trendView, controlView, histogramView})
         v->setRenderHint(QPainter::Antialiasing);
-    charts->addTab(controlView, QStringLiteral("Control chart"));
-    charts->addTab(trendView, QStringLiteral("Trend"));
-    charts->addTab(histogramView, QStringLiteral("Histogram"));
+    charts->addTab(controlView, QString());
+    charts->addTab(trendView, QString());
+    charts->addTab(histogramView, QString());
     auto* q = new QHBoxLayout;
-    q->addWidget(new QLabel(QStringLiteral("Quantity"), chartPage_));
+    quantityLabel_ = new QLabel(chartPage_);
+    q->addWidget(quantityLabel_);
     q->addWidget(quantityBox, 1);
     auto* right = new QVBoxLayout(chartPage_);
     right->setContentsMargins(0, 0, 0, 0);
@@ -310,6 +313,43 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     setMinimumSize(900, 560);
     resize(1300, 700);
+    SetLanguage();
+}
+
+void HistoryWindow::SetLanguage() {
+    setWindowTitle(LanguageText(txt::HistoryWindowTitle));
+    modeLabel_->setText(LanguageText(txt::HistoryFilterMode));
+    sinceOn->setText(LanguageText(txt::HistoryFrom));
+    untilOn->setText(LanguageText(txt::HistoryUntil));
+    sampleEdit->setPlaceholderText(LanguageText(txt::HistorySampleId));
+    orderEdit->setPlaceholderText(LanguageText(txt::HistoryOrder));
+    operatorEdit->setPlaceholderText(LanguageText(txt::HistoryOperator));
+    instrumentEdit->setPlaceholderText(LanguageText(txt::HistoryInstrument));
+    findChild<QPushButton*>("ShowButton")->setText(LanguageText(txt::HistoryShow));
+    imageButton->setText(LanguageText(txt::HistoryOpenImage));
+    findChild<QPushButton*>("CsvButton")->setText(LanguageText(txt::HistoryExportCsv));
+    findChild<QPushButton*>("WorkbookButton")->setText(LanguageText(txt::HistoryExportWorkbook));
+    findChild<QPushButton*>("PdfButton")->setText(LanguageText(txt::HistoryExportPdf));
+    quantityLabel_->setText(LanguageText(txt::HistoryQuantity));
+    charts->setTabText(charts->indexOf(controlView), LanguageText(txt::HistoryTabControl));
+    charts->setTabText(charts->indexOf(trendView), LanguageText(txt::HistoryTabTrend));
+    charts->setTabText(charts->indexOf(histogramView), LanguageText(txt::HistoryTabHistogram));
+    if (modeBox->count() > 0) modeBox->setItemText(0, LanguageText(txt::HistoryAllModes));
+    emit model->headerDataChanged(Qt::Horizontal, 0, ColCount - 1);
+    emit model->dataChanged(model->index(0, 0),
+                            model->index(std::max(0, model->rowCount() - 1), ColCount - 1));
+    showCount();
+    showQuantity();
+}
+
+void HistoryWindow::showCount() {
+    QString state;
+    if (store_ && !store_->isOpen())
+        state = store_->lastError().isEmpty()
+                    ? LanguageText(txt::HistoryEmpty)
+                    : LanguageText(txt::HistoryNotReadable).arg(store_->lastError());
+    countLabel->setText(state.isEmpty() ? LanguageText(txt::HistoryCount).arg(model->total())
+                                        : state);
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -327,7 +367,7 @@ void HistoryWindow::fillModes() {
     const bool first = modeBox->count() <= 1;
     const QString was = modeBox->currentData().toString();
     modeBox->clear();
-    modeBox->addItem(QStringLiteral("all"), QString());
+    modeBox->addItem(LanguageText(txt::HistoryAllModes), QString());
     if (store_ && store_->isOpen())
         for (const QString& m : store_->modes())
             modeBox->addItem(m, m);
@@ -357,11 +397,7 @@ void HistoryWindow::refresh() {
         fillModes();
     }
     model->setFilter(readFilter());
-    QString state;
-    if (store_ && !store_->isOpen())
-        state =
-            store_->lastError().isEmpty() ? QStringLiteral("No records yet.") : store_->lastError();
-    countLabel->setText(state.isEmpty() ? QStringLiteral("%1 records").arg(model->total()) : state);
+    showCount();
 
     const QString q = quantityBox->currentText();
     quantityBox->clear();
@@ -381,15 +417,17 @@ void HistoryWindow::showQuantity() {
     chart_ = individualsChart(series_.values, series_.lower, series_.upper);
     const QString unit =
         series_.unit == QLatin1String("mm2") ? QStringLiteral("mm²") : series_.unit;
-    const QString title =
-        quantity.isEmpty() ? QStringLiteral("Choose a mode to chart its quantities")
-                           : QStringLiteral("%1 %2 (%3)").arg(model->filter().mode, quantity, unit);
+    // Each chart's title names the mode, quantity and unit, or asks for a mode.
+    auto title = [&](LangText t) {
+        return quantity.isEmpty() ? LanguageText(txt::HistoryChooseMode)
+                                  : LanguageText(t).arg(model->filter().mode, quantity, unit);
+    };
     const double n = double(series_.values.size());
 
     // Trend over time with reference and tolerance.
     {
         auto* c = new QChart;
-        c->setTitle(title);
+        c->setTitle(title(txt::HistoryTrendTitle));
         auto* x = new QDateTimeAxis;
         x->setFormat(QStringLiteral("MM-dd HH:mm"));
         auto* y = new QValueAxis;
@@ -406,17 +444,19 @@ void HistoryWindow::showQuantity() {
             x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(t0) - 60000),
                         QDateTime::fromMSecsSinceEpoch(qint64(t1) + 60000));
             if (hasValue(series_.nominal))
-                attach(
-                    c,
-                    horizontal("reference", series_.nominal, t0, t1, Qt::darkGreen, Qt::SolidLine),
-                    x, y);
+                attach(c,
+                       horizontal(LanguageText(txt::HistoryReference), series_.nominal, t0, t1,
+                                  Qt::darkGreen, Qt::SolidLine),
+                       x, y);
             if (hasValue(series_.lower))
                 attach(c,
-                       horizontal("lower tolerance", series_.lower, t0, t1, Qt::red, Qt::DashLine),
+                       horizontal(LanguageText(txt::HistoryLowerTolerance), series_.lower, t0, t1,
+                                  Qt::red, Qt::DashLine),
                        x, y);
             if (hasValue(series_.upper))
                 attach(c,
-                       horizontal("upper tolerance", series_.upper, t0, t1, Qt::red, Qt::DashLine),
+                       horizontal(LanguageText(txt::HistoryUpperTolerance), series_.upper, t0, t1,
+                                  Qt::red, Qt::DashLine),
                        x, y);
         }
         const auto [lo, hi] =
@@ -427,10 +467,10 @@ void HistoryWindow::showQuantity() {
     // Individuals chart: centre line, limits, the points that break a run rule.
     {
         auto* c = new QChart;
-        c->setTitle(QStringLiteral("Individuals chart: ") + title);
+        c->setTitle(title(txt::HistoryControlTitle));
         auto* x = new QValueAxis;
         x->setLabelFormat(QStringLiteral("%d"));
-        x->setTitleText(QStringLiteral("measurement"));
+        x->setTitleText(LanguageText(txt::HistoryAxisMeasurement));
         auto* y = new QValueAxis;
         c->addAxis(x, Qt::AlignBottom);
         c->addAxis(y, Qt::AlignLeft);
@@ -441,13 +481,22 @@ void HistoryWindow::showQuantity() {
             s->append(double(i + 1), series_.values[i]);
         attach(c, s, x, y);
         if (chart_.n >= 2) {
-            attach(c, horizontal("centre", chart_.mean, 1, n, Qt::darkGreen, Qt::SolidLine), x, y);
-            attach(c, horizontal("UCL", chart_.ucl, 1, n, Qt::darkRed, Qt::DashLine), x, y);
-            attach(c, horizontal("LCL", chart_.lcl, 1, n, Qt::darkRed, Qt::DashLine), x, y);
+            attach(c,
+                   horizontal(LanguageText(txt::HistoryCentreLine), chart_.mean, 1, n,
+                              Qt::darkGreen, Qt::SolidLine),
+                   x, y);
+            attach(c,
+                   horizontal(LanguageText(txt::HistoryUcl), chart_.ucl, 1, n, Qt::darkRed,
+                              Qt::DashLine),
+                   x, y);
+            attach(c,
+                   horizontal(LanguageText(txt::HistoryLcl), chart_.lcl, 1, n, Qt::darkRed,
+                              Qt::DashLine),
+                   x, y);
         }
         if (!chart_.violations.isEmpty()) {
             auto* bad = new QScatterSeries;
-            bad->setName(QStringLiteral("run rule broken"));
+            bad->setName(LanguageText(txt::HistoryRuleBroken));
             bad->setColor(Qt::red);
             bad->setMarkerSize(11);
             for (const RunRuleHit& h : chart_.violations)
@@ -462,7 +511,7 @@ void HistoryWindow::showQuantity() {
     // Histogram.
     {
         auto* c = new QChart;
-        c->setTitle(QStringLiteral("Histogram: ") + title);
+        c->setTitle(title(txt::HistoryHistogramTitle));
         const int bins = std::clamp(int(std::sqrt(n)), 1, 20);
         const Histogram h = histogramOf(series_.values, bins);
         auto* set = new QBarSet(quantity);
@@ -487,18 +536,16 @@ void HistoryWindow::showQuantity() {
         c->legend()->hide();
         histogramView->setChart(c);
     }
-    const QString limits =
-        hasValue(series_.lower) || hasValue(series_.upper)
-            ? QStringLiteral("tolerance %1 … %2").arg(number(series_.lower), number(series_.upper))
-            : QStringLiteral("no tolerance in force");
-    statsLabel->setText(
-        QStringLiteral("n %1   mean %2   s %3   min %4   max %5   |   UCL %6   LCL %7   |   "
-                       "%8   Cp %9   Cpk %10   |   %11 points break a run rule")
-            .arg(chart_.n)
-            .arg(number(chart_.mean), number(chart_.std), number(chart_.min), number(chart_.max),
-                 number(chart_.ucl), number(chart_.lcl), limits, number(chart_.cp, 2),
-                 number(chart_.cpk, 2))
-            .arg(chart_.violations.size()));
+    const QString limits = hasValue(series_.lower) || hasValue(series_.upper)
+                               ? LanguageText(txt::HistoryToleranceRange)
+                                     .arg(number(series_.lower), number(series_.upper))
+                               : LanguageText(txt::HistoryNoTolerance);
+    statsLabel->setText(LanguageText(txt::HistoryStats)
+                            .arg(chart_.n)
+                            .arg(number(chart_.mean), number(chart_.std), number(chart_.min),
+                                 number(chart_.max), number(chart_.ucl), number(chart_.lcl), limits,
+                                 number(chart_.cp, 2), number(chart_.cpk, 2))
+                            .arg(chart_.violations.size()));
 }
 
 void HistoryWindow::openSelectedImage() {
@@ -507,11 +554,26 @@ void HistoryWindow::openSelectedImage() {
     if (!r) return;
     const QString path = QDir(imageDir).filePath(r->image);
     if (r->image.isEmpty() || !QFileInfo::exists(path)) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("The image of this record is not kept."));
+        QMessageBox::information(this, windowTitle(), LanguageText(txt::HistoryImageNotKept));
         return;
     }
     if (openImage) openImage(path);
+}
+
+TableCaptions HistoryWindow::exportCaptions() const {
+    static const LangText fixed[] = {txt::HistoryCsvId,        txt::HistoryCsvTime,
+                                     txt::HistoryCsvLocalTime, txt::HistoryCsvInstrument,
+                                     txt::HistoryCsvOperator,  txt::HistoryCsvSample,
+                                     txt::HistoryCsvOrder,     txt::HistoryCsvMode,
+                                     txt::HistoryCsvFound,     txt::HistoryCsvReason,
+                                     txt::HistoryCsvMaterial,  txt::HistoryCsvReference,
+                                     txt::HistoryCsvSimulated, txt::HistoryCsvCalibrationDate,
+                                     txt::HistoryCsvReplaces};
+    TableCaptions c;
+    for (const LangText& t : fixed)
+        c.fixed << LanguageText(t);
+    c.judged = LanguageText(txt::HistoryCsvJudged);
+    return c;
 }
 
 QList<HistoryRecord> HistoryWindow::exportRecords() {
@@ -531,11 +593,12 @@ QList<HistoryRecord> HistoryWindow::exportRecords() {
 }
 
 bool HistoryWindow::exportCsv(const QString& path, QString* error) {
-    return writeFileAtomic(path, historyCsv(exportRecords()), error);
+    return writeFileAtomic(path, historyCsv(exportRecords(), exportCaptions()), error);
 }
 
 bool HistoryWindow::exportWorkbook(const QString& path, QString* error) {
-    return writeHistoryWorkbook(exportRecords(), path, error);
+    return writeHistoryWorkbook(exportRecords(), path, error, exportCaptions(),
+                                LanguageText(txt::HistorySheetName));
 }
 
 bool HistoryWindow::exportChartPdf(const QString& path, QString* error) {
@@ -545,10 +608,10 @@ bool HistoryWindow::exportChartPdf(const QString& path, QString* error) {
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setResolution(150);
-        pdf.setTitle(QStringLiteral("Measurement history"));
+        pdf.setTitle(LanguageText(txt::HistoryWindowTitle));
         QPainter p;
         if (!p.begin(&pdf)) {
-            if (error) *error = QStringLiteral("%1 cannot be written").arg(path);
+            if (error) *error = LanguageText(txt::HistoryCannotWrite).arg(path);
             return false;
         }
         const QRect page = p.viewport();
@@ -559,9 +622,9 @@ bool HistoryWindow::exportChartPdf(const QString& path, QString* error) {
         int y = 0;
         const HistoryFilter flt = model->filter();
         p.drawText(0, y += line,
-                   QStringLiteral("Measurement history — %1 records, mode %2, printed %3")
+                   LanguageText(txt::HistoryPdfHeading)
                        .arg(model->total())
-                       .arg(flt.mode.isEmpty() ? QStringLiteral("all") : flt.mode,
+                       .arg(flt.mode.isEmpty() ? LanguageText(txt::HistoryAllModes) : flt.mode,
                             QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")));
         const QRect text(0, y + line / 2, page.width(), 3 * line);
         p.drawText(text, Qt::TextWordWrap, statsLabel->text());
@@ -585,7 +648,7 @@ bool HistoryWindow::exportChartPdf(const QString& path, QString* error) {
         draw(trendView, QRect(0, y + h + line / 2, w / 2 - line / 2, h));
         draw(histogramView, QRect(w / 2 + line / 2, y + h + line / 2, w / 2 - line / 2, h));
         if (!p.end()) {
-            if (error) *error = QStringLiteral("%1 cannot be written").arg(path);
+            if (error) *error = LanguageText(txt::HistoryCannotWrite).arg(path);
             QFile::remove(tmp);
             return false;
         }
@@ -593,16 +656,18 @@ bool HistoryWindow::exportChartPdf(const QString& path, QString* error) {
     QFile::remove(path);
     if (!QFile::rename(tmp, path)) {
         QFile::remove(tmp);
-        if (error) *error = QStringLiteral("%1 cannot be written").arg(path);
+        if (error) *error = LanguageText(txt::HistoryCannotWrite).arg(path);
         return false;
     }
     return true;
 }
 
 void HistoryWindow::askExport(int kind) {
-    static const char* const filters[] = {"CSV (*.csv)", "Workbook (*.xlsx)", "PDF (*.pdf)"};
+    static const LangText filters[] = {txt::HistoryCsvFilter, txt::HistoryWorkbookFilter,
+                                       txt::HistoryPdfFilter};
     static const char* const suffixes[] = {".csv", ".xlsx", ".pdf"};
-    QString path = QFileDialog::getSaveFileName(this, windowTitle(), QString(), filters[kind]);
+    QString path =
+        QFileDialog::getSaveFileName(this, windowTitle(), QString(), LanguageText(filters[kind]));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += suffixes[kind];
     QString error;

@@ -66,6 +66,8 @@ class HistoryWindow : public QWidget {
     void setDatabase(const QString& path);
     // Reads the filter fields and shows the records and charts again.
     void refresh();
+    // Captions, titles and messages in the loaded language.
+    void SetLanguage();
     // Loads a stored sample image in the main window.
     std::function<void(const QString& path)> openImage;
     QString imageDir;
@@ -75,6 +77,8 @@ class HistoryWindow : public QWidget {
     bool exportChartPdf(const QString& path, QString* error = nullptr);
     // The records the exports write: the selected rows, or every record of the filter.
     QList<HistoryRecord> exportRecords();
+    // The exports' column captions in the loaded language.
+    TableCaptions exportCaptions() const;
     const ControlChart& chart() const { return chart_; }
 
     QComboBox* modeBox = nullptr;
@@ -101,11 +105,14 @@ class HistoryWindow : public QWidget {
     HistoryFilter readFilter() const;
     void fillModes();
     void showQuantity();
+    void showCount();
     void openSelectedImage();
     void askExport(int kind);
 
     std::unique_ptr<HistoryStore> store_;
     QWidget* chartPage_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QLabel* quantityLabel_ = nullptr;
     ControlChart chart_;
     QuantitySeries series_;
 };

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 
 #include "../fake_camera.h"
 #include "../washboard_scan.h"
+#include "app/session_history.h"
 #include "app/ui/main_window.h"
 #include "app/ui/settings_dialog.h"
 #include "core/language.h"
@@ -34,6 +36,8 @@
 #include "device/ui/calib_frm.h"
 #include "device/ui/simulated_panel.h"
 #include "device/ui/verify_frm.h"
+#include "history/history_export.h"
+#include "history/ui/history_window.h"
 #include "main_window_fixture.h"
 #include "references/ui/ref_window.h"
 #include "results/ui/grid_table_widget.h"
@@ -81,6 +85,11 @@ QList<Shown> shownTexts(QWidget* root) {
             for (int i = 0; i < t->count(); ++i)
                 add(w, QStringLiteral("tab %1").arg(i), t->tabText(i));
         if (auto* c = qobject_cast<QChartView*>(w)) add(w, "chart", c->chart()->title());
+        // A table fed by a model (the history's) has its captions in the model's header.
+        if (auto* v = qobject_cast<QTableView*>(w); v && !qobject_cast<QTableWidget*>(w))
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                add(w, QStringLiteral("header %1").arg(c),
+                    v->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         if (auto* g = qobject_cast<QTableWidget*>(w)) {
             for (int c = 0; c < g->columnCount(); ++c)
                 if (const QTableWidgetItem* h = g->horizontalHeaderItem(c))
@@ -142,6 +151,14 @@ class LanguageWalk : public testing::MainWindowFixture {
         QTest::mouseClick(w->statRows[size_t(ResultPage::Washboarding)].add, Qt::LeftButton);
         w->ReferencebtnClick();
         panel = new SimulatedPanel(simulated, w.get());
+        // The loaded scan is recorded in the history; its window lists and charts it.
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->historyRecorder(), nullptr);
+        w->historyRecorder()->waitForImages();
+        w->History1->trigger();
+        ASSERT_NE(w->FrmHistory, nullptr);
+        ASSERT_EQ(w->FrmHistory->model->total(), 1);
+        ASSERT_EQ(w->FrmHistory->chart().n, 1);
     }
     void TearDown() override {
         w.reset();
@@ -209,6 +226,9 @@ TEST_F(LanguageWalk, GermanLeavesNoEnglishCaption) {
     for (const Shown& s : shownTexts(w.get()))
         EXPECT_FALSE(english.contains(s.text))
             << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
+    // The history's exports are captioned in German too.
+    EXPECT_TRUE(history::historyCsv(w->FrmHistory->exportRecords(), w->FrmHistory->exportCaptions())
+                    .startsWith("ID,Zeit (UTC),Ortszeit,Gerät,Bediener,Proben-ID,Auftrag,"));
 }
 
 // A click in the open settings dialog relabels the other windows at once.
