@@ -111,6 +111,7 @@ inline constexpr LangText SampleIdHint{sec::QPMAIN, 57};
 inline constexpr LangText HistoryWaiting{sec::QPMAIN, 58};  // %1: records
 inline constexpr LangText HistoryNotKept{sec::QPMAIN, 59};  // %1: the reason
 inline constexpr LangText HistoryCaption{sec::QPMAIN, 60};
+inline constexpr LangText RollNumberLabel{sec::QPMAIN, 61};
 
 // QPSETTINGS: the settings dialog.
 inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};
