@@ -20,5 +20,7 @@ nice -n 19 cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-2}" --target "$tar
 work=$PWD/build-fuzz/corpus/$target findings=$PWD/build-fuzz/findings/$target
 mkdir -p "$work" "$findings"
 export QT_QPA_PLATFORM=offscreen
+# Text drawn in a report or an overlay loads the system fonts once; that is not a leak of ours.
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 exec nice -n 19 "build-fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$findings/" \
   -print_final_stats=1 -rss_limit_mb=4096 -timeout=60 "$@" "$work" "$PWD/fuzz/corpus/$target"
