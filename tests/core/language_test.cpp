@@ -263,8 +263,8 @@ TEST(Language, MissingFileGivesTheMessageAndKeepsTheTable) {
     const int lines = langStrings().lines().size();
     QString error;
     EXPECT_FALSE(LoadLanguage("Nonexistent", &error));
-    EXPECT_TRUE(error.startsWith("Language file "));
-    EXPECT_TRUE(error.endsWith("Nonexistent.txt not found!"));
+    EXPECT_TRUE(error.startsWith("The language file "));
+    EXPECT_TRUE(error.contains("Nonexistent.txt was not found"));
     EXPECT_FALSE(LoadLanguage("../LANGUAGE/English", &error));
     EXPECT_EQ(langStrings().lines().size(), lines);
     EXPECT_TRUE(AvailableLanguages().contains("English"));

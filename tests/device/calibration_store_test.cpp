@@ -256,7 +256,7 @@ TEST_F(CalStore, ClearingAsksFirstAndWritesEveryKey) {
     store.ClearLUTNClick();
     EXPECT_EQ(readAll(cf_inifile), before);
     EXPECT_EQ(rec.LUTYN[1], -2);
-    EXPECT_EQ(questions, QStringList{"Delete Depth LUT from INI file?"});
+    EXPECT_EQ(questions, QStringList{"Delete the depth LUT from the INI file?"});
 
     answerYes = true;
     store.ClearLUTNClick();
@@ -339,7 +339,7 @@ TEST_F(CalStore, SaveWritesTheDeviceCopyOrAsksBeforeOverwriting) {
     answerYes = false;
     store.SavebtnClick();
     EXPECT_EQ(questions,
-              QStringList{"A file with this serial number does already exist, save anyway"});
+              QStringList{"A file with this serial number already exists. Save anyway?"});
     EXPECT_EQ(readAll(devicePath("00012")), deviceBefore);
     EXPECT_EQ(cal("GAIN"), "99");
     EXPECT_EQ(config.readText("QUALIPROF", "SERIAL", "<none>", 30), "<none>");
