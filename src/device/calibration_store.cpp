@@ -175,8 +175,8 @@ void CalibrationStore::LoadCal(const QString& file) {
     // The height table the verification scale stored is in force from the start, as its window
     // says; a file without one leaves heights uncorrected.
     for (int i = 0; i <= 7; ++i) {
-        c.LUTX[size_t(i)] = double(realFromText(readText(ini, LUTX.at(i))));
-        c.LUTY[size_t(i)] = double(realFromText(readText(ini, LUTY.at(i))));
+        c.LUTX[size_t(i)] = double(readReal(ini, LUTX.at(i)));
+        c.LUTY[size_t(i)] = double(readReal(ini, LUTY.at(i)));
     }
 
     SNEdit = readText(ini, SERIAL);
