@@ -138,20 +138,20 @@ void BM_HistoryList100k(benchmark::State& state) {
     const QString path = bigHistory();
     qp::history::HistoryFilter f;
     f.mode = "flute";
-    qsizetype lines = 0;
+    // What `history list` does, its output going to /dev/null.
+    QFile null(QStringLiteral("/dev/null"));
+    null.open(QIODevice::WriteOnly);
     for (auto _ : state) {
         qp::history::HistoryStore s;
         s.open(path, true);
-        QByteArray out;
-        const QList<QByteArray> l = s.listLines(f);
-        for (const QByteArray& line : l) {
-            out += line;
-            out += '\n';
+        if (!s.writeListLines(f, null)) {
+            state.SkipWithError(s.lastError().toUtf8().constData());
+            return;
         }
-        lines = l.size();
-        benchmark::DoNotOptimize(out.data());
     }
-    state.counters["lines"] = double(lines);
+    qp::history::HistoryStore s;
+    s.open(path, true);
+    state.counters["lines"] = double(s.count(f));
 }
 BENCHMARK(BM_HistoryList100k)->Unit(benchmark::kMillisecond);
 
@@ -159,17 +159,20 @@ void BM_HistoryStats100k(benchmark::State& state) {
     const QString path = bigHistory();
     qp::history::HistoryFilter f;
     f.mode = "flute";
-    int n = 0;
+    int n = 0, violations = 0;
     for (auto _ : state) {
         qp::history::HistoryStore s;
         s.open(path, true);
+        // The series carries the ids `history stats` names the rule-breaking points by.
         const qp::history::QuantitySeries q = s.series(f, "height");
         const qp::history::ControlChart c =
             qp::history::individualsChart(q.values, q.lower, q.upper);
         n = c.n;
+        violations = int(c.violations.size());
         benchmark::DoNotOptimize(c.cpk);
     }
     state.counters["n"] = n;
+    state.counters["violations"] = violations;
 }
 BENCHMARK(BM_HistoryStats100k)->Unit(benchmark::kMillisecond);
 

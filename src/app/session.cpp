@@ -1,5 +1,8 @@
 #include "app/session.h"
+
 #include "app/session_language.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 #include "app/sounds.h"
 
@@ -32,7 +35,7 @@ MeasurementSession::MeasurementSession(QObject* parent)
     // The calibration store asks and reports through whatever prompts are set at the time.
     calStore.hooks.question = [this](const QString& text, const QString& caption) {
         // The store's only "Save?" question is the one before a device copy is overwritten.
-        if (caption == QLatin1String("Save?")) return prompts().overwriteQuestion(text);
+        if (caption == LanguageText(txt::CalSaveCaption)) return prompts().overwriteQuestion(text);
         return prompts().question(text, caption);
     };
     calStore.hooks.message = [this](const QString& text) { prompts().message(text); };

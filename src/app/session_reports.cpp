@@ -170,7 +170,7 @@ TMeasurementReport MeasurementSession::ReportContent(TReportKind kind) const {
             if (const TRoll* t = roll.types.selected()) {
                 TRollReport::Type type;
                 type.listLabel = LanguageText(QStringLiteral("ROLLREF"), 1);
-                type.numberLabel = LanguageText(QStringLiteral("ROLLREF"), 3);
+                type.numberLabel = LanguageText(txt::RollNumberLabel);
                 type.type = t->ID;
                 type.number = roll.RollNo;
                 type.flute = {{
@@ -247,8 +247,8 @@ QString MeasurementSession::CreatePDF(int kindIndex, const QDateTime& time) {
         reports.comment = parts.rollPart;
     }
 
-    // Closed without OK, the report is written with the text as it stands.
-    prompts().comment(reports.comment);
+    // Cancel (or closing the window) makes no report.
+    if (!prompts().comment(reports.comment)) return QString();
     parts.comment = reports.comment;
 
     QString error;

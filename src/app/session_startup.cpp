@@ -37,19 +37,14 @@ void MeasurementSession::FormCreate() {
 
 namespace {
 
-// Loads the start language; a file that is there but no language file leaves the built-in
-// English texts (after a message), a missing one ends the program (false).
+// Loads the start language; any language problem (a missing, damaged or foreign file) is told
+// and leaves the built-in English texts: the program goes on.
 bool LoadStartLanguage(MeasurementSession& s, const QString& lang) {
     QString error;
-    bool notLanguage = false;
-    if (LoadLanguage(lang, &error, &notLanguage)) return true;
+    if (LoadLanguage(lang, &error)) return true;
+    langStrings().clear();
     s.prompts().message(error, QStringLiteral("QUALIPROF"));
-    if (notLanguage) {
-        langStrings().clear();
-        return true;
-    }
-    emit s.exitRequested(1);
-    return false;
+    return true;
 }
 
 }  // namespace

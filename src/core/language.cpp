@@ -288,8 +288,7 @@ bool LoadLanguage(const QString& alang, QString* error, bool* notLanguage) {
     const QFileInfo fi(path);
     if (!fi.exists()) {
         if (error)
-            *error = QStringLiteral("Language file ") + QDir::toNativeSeparators(path) +
-                     QStringLiteral(" not found!");
+            *error = MessageText(txt::LanguageFileMissing).arg(QDir::toNativeSeparators(path));
         return false;
     }
     QString why;

@@ -112,6 +112,7 @@ inline constexpr LangText SampleIdHint{sec::QPMAIN, 57};
 inline constexpr LangText HistoryWaiting{sec::QPMAIN, 58};  // %1: records
 inline constexpr LangText HistoryNotKept{sec::QPMAIN, 59};  // %1: the reason
 inline constexpr LangText HistoryCaption{sec::QPMAIN, 60};
+inline constexpr LangText RollNumberLabel{sec::QPMAIN, 61};
 
 // QPSETTINGS: the settings dialog.
 inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};
@@ -228,6 +229,23 @@ inline constexpr LangText CalHeightDiff{sec::QPCALIB, 47};
 inline constexpr LangText CalInForce{sec::QPCALIB, 48};
 inline constexpr LangText CalVerifyCaption{sec::QPCALIB, 49};
 inline constexpr LangText CalStep{sec::QPCALIB, 50};
+inline constexpr LangText CalOutOfTolerance{sec::QPCALIB, 51};
+inline constexpr LangText CalOutOfToleranceValue{sec::QPCALIB, 52};
+inline constexpr LangText CalAcceptAnyway{sec::QPCALIB, 53};
+inline constexpr LangText CalSerialExists{sec::QPCALIB, 54};
+inline constexpr LangText CalSaveCaption{sec::QPCALIB, 55};
+inline constexpr LangText CalDeleteAllLuts{sec::QPCALIB, 56};
+inline constexpr LangText CalDeleteDepthLut{sec::QPCALIB, 57};
+inline constexpr LangText CalDeleteWbeLut{sec::QPCALIB, 58};
+inline constexpr LangText CalBeadEndsNotFound{sec::QPCALIB, 59};
+inline constexpr LangText CalBeadUnusable{sec::QPCALIB, 60};        // %1 height, %2 width
+inline constexpr LangText CalTablesNotSaved{sec::QPCALIB, 61};      // %1 why
+inline constexpr LangText CalNotSaved{sec::QPCALIB, 62};            // %1 file, %2 why
+inline constexpr LangText CalDeviceCopyNotSaved{sec::QPCALIB, 63};  // %1 why
+inline constexpr LangText CalGridDepth{sec::QPCALIB, 64};
+inline constexpr LangText CalGridHeight{sec::QPCALIB, 65};
+inline constexpr LangText CalGridDiff{sec::QPCALIB, 66};
+inline constexpr LangText CalSerialNumber{sec::QPCALIB, 67};  // %1 serial number
 
 // QPSIMULATOR: the simulated instrument panel.
 inline constexpr LangText SimSample{sec::QPSIMULATOR, 1};
@@ -304,6 +322,7 @@ inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 61};
 inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 62};
 inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 63};
 inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 64};
+inline constexpr LangText LanguageFileMissing{sec::QPMESSAGES, 65};  // %1 file
 
 // QPHISTORY: the History window, its charts and its exports.
 inline constexpr LangText HistoryWindowTitle{sec::QPHISTORY, 1};

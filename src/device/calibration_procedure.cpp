@@ -10,6 +10,8 @@
 #include "core/config_files.h"
 #include "core/image_ops.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/limits.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
@@ -26,8 +28,8 @@ QString fmtFixed(long double v, int decimals, int width) {
 }
 
 QString outOfToleranceText(const QString& value, double delta, const QString& tail) {
-    return "Out of Tolerance " + value + "\r\nDELTA:                  " + fmtFixed(delta, 3, 5) +
-           "\r\n" + tail;
+    return LanguageText(txt::CalOutOfToleranceValue) + " " + value +
+           "\r\nDELTA:                  " + fmtFixed(delta, 3, 5) + "\r\n" + tail;
 }
 
 namespace {
@@ -274,9 +276,7 @@ void TCalibFrm::CalcPPI(double dy, double dx) {
         changed();
     };
     if (!(dx > 0)) {
-        refuse(
-            "The ends of the bead were not found on the base line; the capture cannot set the "
-            "scale. The calibration is unchanged.");
+        refuse(LanguageText(txt::CalBeadEndsNotFound));
         return;
     }
     ++CountH;
@@ -296,10 +296,7 @@ void TCalibFrm::CalcPPI(double dy, double dx) {
     const double h0 = refValue(CalHEdit, readInt(setup, keys::CALHSetupFile) / 1000.0);
     auto plausible = [](double v) { return std::isfinite(v) && v > 0 && v <= kMaxReferenceMm; };
     if (!plausible(w0) || !plausible(h0)) {
-        refuse(QString("The reference bead (height %1 mm, width %2 mm) is not a usable size; the "
-                       "calibration is unchanged.")
-                   .arg(h0)
-                   .arg(w0));
+        refuse(LanguageText(txt::CalBeadUnusable).arg(h0).arg(w0));
         return;
     }
     Memo1 << "CALCPPI................."
@@ -491,7 +488,7 @@ void TCalibFrm::AddGraph(double dy, double dx) {
         sound("OK");
     } else {
         sound("FAIL");
-        accepted = ask(outOfToleranceText(text, v - ref, "trotzdem übernehmen?"));
+        accepted = ask(outOfToleranceText(text, v - ref, LanguageText(txt::CalAcceptAnyway)));
     }
     checkAccepted = accepted;
     if (!accepted) {
@@ -520,7 +517,7 @@ void TCalibFrm::AddWBE(double wbe, const QImage& capture) {
         sound("OK");
     } else {
         sound("FAIL");
-        accepted = ask(outOfToleranceText(text, v - ref, "trotzdem übernehmen?"));
+        accepted = ask(outOfToleranceText(text, v - ref, LanguageText(txt::CalAcceptAnyway)));
     }
     checkAccepted = accepted;
     if (accepted) {
@@ -567,7 +564,7 @@ bool TCalibFrm::SaveVerybtnClick() {
             return true;
         }
     }
-    say(QString("The check tables could not be saved: %1.").arg(error));
+    say(LanguageText(txt::CalTablesNotSaved).arg(error));
     return false;
 }
 
@@ -581,7 +578,7 @@ void TCalibFrm::ClearGraphbtnClick() {
         d.setCell(1, i, QString());
     }
     d.setCell(0, 0, "REF");
-    d.setCell(1, 0, "Depth");
+    d.setCell(1, 0, LanguageText(txt::CalGridDepth));
     d.setCell(2, 0, "LUT");
     TCheckGrid& w = store_.WBEGRID;
     for (int i = 1; i <= 3; ++i) {
@@ -659,7 +656,7 @@ void TCalibFrm::CreatePDFbtnClick() {
     reportFile.clear();
     if (BRTolShape != TShapeState::Green || DimShape != TShapeState::Green ||
         DepthShape != TShapeState::Green) {
-        say("Calibration out of Tolerance or incomplete!");
+        say(LanguageText(txt::CalOutOfTolerance));
         changed();
         return;
     }

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "core/config_files.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/settings_keys.h"
 
@@ -106,7 +108,7 @@ CalibrationStore::CalibrationStore(TImgCalibration& ImgCalibration, const QStrin
                                    const QString& cf_inifile, const double& Units)
     : cal_(ImgCalibration), home_(HomeDir), cf_inifile_(cf_inifile), units_(Units) {
     VeryGridNeg.setCell(0, 0, "REF");
-    VeryGridNeg.setCell(1, 0, "Depth");
+    VeryGridNeg.setCell(1, 0, LanguageText(txt::CalGridDepth));
     VeryGridNeg.setCell(2, 0, "LUT");
     WBEGRID.setCell(0, 0, "REF");
     WBEGRID.setCell(1, 0, "WBE");
@@ -116,10 +118,7 @@ CalibrationStore::CalibrationStore(TImgCalibration& ImgCalibration, const QStrin
 bool CalibrationStore::write(const QString& file, const QList<IniEntry>& entries) {
     QString error;
     if (IniFile(file).writeEntries(entries, &error)) return true;
-    lastError = QStringLiteral(
-                    "The calibration could not be saved to \"%1\": %2. "
-                    "The file was left unchanged.")
-                    .arg(QDir::toNativeSeparators(file), error);
+    lastError = LanguageText(txt::CalNotSaved).arg(QDir::toNativeSeparators(file), error);
     if (hooks.message) hooks.message(lastError);
     return false;
 }
@@ -212,8 +211,8 @@ void CalibrationStore::LoadCal(const QString& file) {
     // The height table the verification scale stored is in force from the start, as its window
     // says; a file without one leaves heights uncorrected.
     for (int i = 0; i <= 7; ++i) {
-        c.LUTX[size_t(i)] = double(realFromText(readText(ini, LUTX.at(i))));
-        c.LUTY[size_t(i)] = double(realFromText(readText(ini, LUTY.at(i))));
+        c.LUTX[size_t(i)] = double(readReal(ini, LUTX.at(i)));
+        c.LUTY[size_t(i)] = double(readReal(ini, LUTY.at(i)));
     }
 
     SNEdit = readText(ini, SERIAL);
@@ -434,7 +433,7 @@ QString CalibrationStore::deviceFileFor(const QString& serial, bool report) {
     }
     QString error;
     if (!ensureDeviceCopyDir(home_, &error)) {
-        lastError = QStringLiteral("The device copy could not be saved: %1.").arg(error);
+        lastError = LanguageText(txt::CalDeviceCopyNotSaved).arg(error);
         if (report && hooks.message) hooks.message(lastError);
         return QString();
     }
@@ -471,7 +470,7 @@ void CalibrationStore::SavebtnClick() {
     if (device.isEmpty()) return;
     bool save = true;
     if (QFileInfo::exists(device))
-        save = ask("A file with this serial number does already exist, save anyway", "Save?");
+        save = ask(LanguageText(txt::CalSerialExists), LanguageText(txt::CalSaveCaption));
     if (save) {
         using namespace keys;
         if (!SaveCal(device)) return;
@@ -517,7 +516,7 @@ void CalibrationStore::SaveLUTbtnClick(const QString& serialAnswer) {
         const QString device = deviceFileFor(padSerial(serialAnswer), true);
         // A missing device copy is not created here.
         if (!device.isEmpty() && QFileInfo::exists(device) &&
-            ask("A file with this serial number does already exist, save anyway", "Save?"))
+            ask(LanguageText(txt::CalSerialExists), LanguageText(txt::CalSaveCaption)))
             if (!SaveLUT(device)) return;
     }
     LoadLUT(cf_inifile_);
@@ -542,7 +541,7 @@ void CalibrationStore::SaveWBELUTbtnClick(const QString& serialAnswer) {
 }
 
 void CalibrationStore::ClearLUTBtnClick() {
-    if (!ask("Delete LUT from INI file?", QString())) return;
+    if (!ask(LanguageText(txt::CalDeleteAllLuts), QString())) return;
     cal_.LUTX.fill(0);
     cal_.LUTY.fill(0);
     cal_.LUTXN.fill(0);
@@ -556,7 +555,7 @@ void CalibrationStore::ClearLUTBtnClick() {
 }
 
 void CalibrationStore::ClearLUTNClick() {
-    if (!ask("Delete Depth LUT from INI file?", QString())) return;
+    if (!ask(LanguageText(txt::CalDeleteDepthLut), QString())) return;
     cal_.LUTX.fill(0);
     cal_.LUTY.fill(0);
     cal_.LUTXN.fill(0);
@@ -570,7 +569,7 @@ void CalibrationStore::ClearLUTNClick() {
 }
 
 void CalibrationStore::ClearLUTWClick() {
-    if (!ask("Delete WBE LUT from INI file?", QString())) return;
+    if (!ask(LanguageText(txt::CalDeleteWbeLut), QString())) return;
     cal_.LUTXW.fill(0);
     cal_.LUTYW.fill(0);
     const bool ok = ClearLUT(cf_inifile_, false, false, true);

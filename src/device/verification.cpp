@@ -7,6 +7,7 @@
 #include "core/image_ops.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/numeric.h"
 #include "core/profile.h"
@@ -238,7 +239,7 @@ double TFrmVerifyScale::px(double m) const {
 
 void TFrmVerifyScale::FormActivate() {
     ClearGraph();
-    snLabel = "QUALIPROF sn: " + store_.GetSerial();
+    snLabel = LanguageText(txt::CalSerialNumber).arg(store_.GetSerial());
     reportFile.clear();
     changed();
 }
@@ -254,7 +255,7 @@ void TFrmVerifyScale::ClearGraph() {
         ActGrid[size_t(i)] = {QString(), QString()};
     }
     VeryGrid[0] = "REF";
-    ActGrid[0] = {"Height", "DIFF"};
+    ActGrid[0] = {LanguageText(txt::CalGridHeight), LanguageText(txt::CalGridDiff)};
     stepCount = 0;
     LUTDateLabel = readText(ini, keys::LUTDATE).left(10);
     changed();
@@ -280,7 +281,8 @@ void TFrmVerifyScale::SetValues(double dy) {
     } else {
         sound("FAIL");
         accepted = host.question &&
-                   host.question(outOfToleranceText(text, d, "accept anyway?"), QString());
+                   host.question(outOfToleranceText(text, d, LanguageText(txt::CalAcceptAnyway)),
+                                 QString());
     }
     if (!accepted) {
         changed();

@@ -1,33 +1,15 @@
 #include "history/history_export.h"
 
+#include "core/csv.h"
 #include "reports/statistics_export.h"
 
 namespace qp::history {
 
-namespace {
-
-QByteArray csvLine(const QStringList& cells) {
-    QByteArray out;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i) out += ',';
-        QString c = cells[i];
-        if (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) ||
-            c.contains(QLatin1Char('\n')) || c.contains(QLatin1Char('\r'))) {
-            c.replace(QLatin1String("\""), QLatin1String("\"\""));
-            c = QLatin1Char('"') + c + QLatin1Char('"');
-        }
-        out += c.toUtf8();
-    }
-    return out + "\r\n";
-}
-
-}  // namespace
-
 QByteArray historyCsv(const QList<HistoryRecord>& records, const TableCaptions& captions) {
     const QStringList quantities = quantitiesOf(records);
-    QByteArray out = csvLine(tableHeader(quantities, captions));
+    QByteArray out = csvLine(tableHeader(quantities, captions)) + "\r\n";
     for (const HistoryRecord& r : records)
-        out += csvLine(tableRow(r, quantities));
+        out += csvLine(tableRow(r, quantities)) + "\r\n";
     return out;
 }
 

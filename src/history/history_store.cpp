@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -60,6 +61,34 @@ const QList<QStringList>& migrations() {
             "CREATE TRIGGER values_fixed BEFORE UPDATE ON record_values BEGIN"
             " SELECT RAISE(ABORT, 'history records are never changed'); END",
         },
+        // Reading one mode of a large history: the list lines as bytes in a table of their own
+        // (a records row carries the whole record before its line), and a quantity's series with
+        // its records' ids read from one covering index. Records written from now on leave the
+        // old line column empty.
+        {
+            // Kept in the order of mode and time, a mode's lines lie together.
+            "CREATE TABLE list_lines ("
+            " mode TEXT NOT NULL,"
+            " time_ms INTEGER NOT NULL,"
+            " seq INTEGER NOT NULL REFERENCES records (seq),"
+            " line BLOB NOT NULL,"
+            " PRIMARY KEY (mode, time_ms, seq)) WITHOUT ROWID",
+            "INSERT INTO list_lines (mode, time_ms, seq, line)"
+            " SELECT mode, time_ms, seq, CAST(line AS BLOB) FROM records",
+            "DROP TRIGGER values_fixed",
+            "ALTER TABLE record_values ADD COLUMN record_id TEXT NOT NULL DEFAULT ''",
+            "UPDATE record_values SET record_id ="
+            " (SELECT r.id FROM records r WHERE r.seq = record_values.seq)",
+            "CREATE TRIGGER values_fixed BEFORE UPDATE ON record_values BEGIN"
+            " SELECT RAISE(ABORT, 'history records are never changed'); END",
+            "CREATE INDEX record_values_series ON record_values (mode, quantity, time_ms, seq, "
+            "value, record_id)",
+            "DROP INDEX record_values_quantity",
+            "CREATE TRIGGER lines_fixed BEFORE UPDATE ON list_lines BEGIN"
+            " SELECT RAISE(ABORT, 'history records are never changed'); END",
+            "CREATE TRIGGER lines_kept BEFORE DELETE ON list_lines BEGIN"
+            " SELECT RAISE(ABORT, 'history records are never deleted'); END",
+        },
     };
     return m;
 }
@@ -103,6 +132,12 @@ QByteArray jsonNumber(double v) {
     return hasValue(v) ? QByteArray::number(v, 'g', QLocale::FloatingPointShortest) : "null";
 }
 
+// Whether a filter reads columns of the records table (the text parts).
+bool needsRecords(const HistoryFilter& f) {
+    return !f.sample.isEmpty() || !f.order.isEmpty() || !f.operatorName.isEmpty() ||
+           !f.instrument.isEmpty();
+}
+
 QString sortColumn(HistorySort s) {
     switch (s) {
         case HistorySort::Mode:
@@ -132,6 +167,10 @@ QString historyDatabasePath(const QString& homeDir) {
 
 QString historyImageDir(const QString& homeDir) {
     return QDir(homeDir).filePath(QStringLiteral("HISTORY/IMAGES"));
+}
+
+QByteArray jsonText(const QString& s) {
+    return jsonString(s);
 }
 
 QByteArray listLine(const HistoryRecord& r) {
@@ -267,12 +306,18 @@ HistoryStore::OpenStatus HistoryStore::open(const QString& path, bool readOnly) 
         }
         if (!exists) q.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } else if (version < kSchemaVersion) {
-        error_ = QStringLiteral(
-                     "the history database %1 needs an update the program makes when "
-                     "it records")
-                     .arg(path);
+        // A history of an earlier program is brought up to date by a writing connection, then
+        // read as any other.
         close();
-        return OpenStatus::Failed;
+        HistoryStore writer;
+        if (writer.open(path, false) != OpenStatus::Open) {
+            error_ =
+                QStringLiteral("the history database %1 needs an update that cannot be made: %2")
+                    .arg(path, writer.lastError());
+            return OpenStatus::Failed;
+        }
+        writer.close();
+        return open(path, true);
     }
     open_ = true;
     return OpenStatus::Open;
@@ -283,6 +328,16 @@ bool HistoryStore::migrate(int from) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction()) return fail(db.lastError().text());
     QSqlQuery q(db);
+    // Another process may have made the update since the version was read.
+    if (from >= 0) {
+        if (!q.exec("SELECT version FROM schema_version") || !q.next()) {
+            const QString why = q.lastError().text();
+            db.rollback();
+            return fail(why);
+        }
+        from = q.value(0).toInt();
+        q.finish();
+    }
     for (int step = std::max(from, 0); step < kSchemaVersion; ++step) {
         for (const QString& sql : migrations()[step]) {
             if (!q.exec(sql)) {
@@ -340,17 +395,25 @@ bool HistoryStore::append(const HistoryRecord& r, bool forward) {
     q.addBindValue(boundText(r.instrument));
     q.addBindValue(
         QString::fromUtf8(QJsonDocument(recordToJson(doc)).toJson(QJsonDocument::Compact)));
-    q.addBindValue(QString::fromUtf8(listLine(r)));
+    q.addBindValue(QStringLiteral(""));  // the line is in list_lines
     if (!q.exec()) return undo(q);
     const qint64 seq = q.lastInsertId().toLongLong();
+    q.prepare("INSERT INTO list_lines (mode, time_ms, seq, line) VALUES (?, ?, ?, ?)");
+    q.addBindValue(boundText(r.mode));
+    q.addBindValue(r.timeUtc.toMSecsSinceEpoch());
+    q.addBindValue(seq);
+    q.addBindValue(listLine(r));
+    if (!q.exec()) return undo(q);
     q.prepare(
-        "INSERT INTO record_values (seq, mode, quantity, time_ms, value) VALUES (?, ?, ?, ?, ?)");
+        "INSERT INTO record_values (seq, mode, quantity, time_ms, value, record_id) VALUES (?, ?, "
+        "?, ?, ?, ?)");
     for (const HistoryValue& v : r.values) {
         q.addBindValue(seq);
         q.addBindValue(boundText(r.mode));
         q.addBindValue(boundText(v.quantity));
         q.addBindValue(r.timeUtc.toMSecsSinceEpoch());
         q.addBindValue(hasValue(v.value) ? QVariant(v.value) : QVariant());
+        q.addBindValue(r.id);
         if (!q.exec()) return undo(q);
     }
     if (forward) {
@@ -464,23 +527,46 @@ std::optional<HistoryRecord> HistoryStore::record(const QString& id) {
     return r;
 }
 
-QList<QByteArray> HistoryStore::listLines(const HistoryFilter& f) {
-    QList<QByteArray> out;
-    if (!open_) return out;
+bool HistoryStore::forEachListLine(const HistoryFilter& f,
+                                   const std::function<void(const QByteArray&)>& each) {
+    if (!open_) return false;
     QList<QVariant> binds;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    q.prepare("SELECT r.line FROM records r" + where(f, binds, "r.") +
-              " ORDER BY r.time_ms, r.seq");
+    // Without a text filter the lines are read from their own table alone, in its order.
+    q.prepare("SELECT l.line FROM list_lines l" +
+              QString(needsRecords(f) ? " JOIN records r ON r.seq = l.seq" : "") +
+              where(f, binds, "l.") + " ORDER BY l.time_ms, l.seq");
     for (const QVariant& b : binds)
         q.addBindValue(b);
-    if (!q.exec()) {
-        error_ = q.lastError().text();
-        return out;
-    }
+    if (!q.exec()) return fail(q.lastError().text());
     while (q.next())
-        out.append(q.value(0).toString().toUtf8());
+        each(q.value(0).toByteArray());
+    return true;
+}
+
+QList<QByteArray> HistoryStore::listLines(const HistoryFilter& f) {
+    QList<QByteArray> out;
+    forEachListLine(f, [&](const QByteArray& line) { out.append(line); });
     return out;
+}
+
+bool HistoryStore::writeListLines(const HistoryFilter& f, QIODevice& out) {
+    QByteArray buffer;
+    constexpr qsizetype kChunk = 1 << 20;
+    buffer.reserve(kChunk + 4096);
+    bool written = true;
+    const bool read = forEachListLine(f, [&](const QByteArray& line) {
+        buffer += line;
+        buffer += '\n';
+        if (buffer.size() >= kChunk) {
+            written = written && out.write(buffer) == buffer.size();
+            buffer.resize(0);
+        }
+    });
+    written = written && out.write(buffer) == buffer.size();
+    if (!written) return fail(out.errorString());
+    return read;
 }
 
 QuantitySeries HistoryStore::series(const HistoryFilter& f, const QString& quantity) {
@@ -492,10 +578,10 @@ QuantitySeries HistoryStore::series(const HistoryFilter& f, const QString& quant
     binds << quantity;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    q.prepare(
-        "SELECT v.value, v.time_ms, r.id FROM record_values v JOIN records r ON r.seq = "
-        "v.seq" +
-        w + " ORDER BY v.time_ms, v.seq");
+    // Without a text filter the series is read from its covering index alone.
+    q.prepare("SELECT v.value, v.time_ms, v.record_id FROM record_values v" +
+              QString(needsRecords(f) ? " JOIN records r ON r.seq = v.seq" : "") + w +
+              " ORDER BY v.time_ms, v.seq");
     for (const QVariant& b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
@@ -503,8 +589,9 @@ QuantitySeries HistoryStore::series(const HistoryFilter& f, const QString& quant
         return s;
     }
     while (q.next()) {
-        if (q.value(0).isNull()) continue;
-        s.values.push_back(q.value(0).toDouble());
+        const QVariant v = q.value(0);
+        if (v.isNull()) continue;
+        s.values.push_back(v.toDouble());
         s.timesMs.push_back(q.value(1).toLongLong());
         s.ids.append(q.value(2).toString());
     }

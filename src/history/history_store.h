@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,7 @@ enum class HistorySort { Time, Mode, Sample, Order, Operator, Instrument };
 struct QuantitySeries {
     std::vector<double> values;
     std::vector<qint64> timesMs;  // UTC, milliseconds since the epoch
-    QStringList ids;
+    QStringList ids;              // of the records, for the points a chart names
     // The tolerance of the newest record that has one (NaN when none).
     double nominal = kNoValue, lower = kNoValue, upper = kNoValue;
     QString unit;
@@ -47,7 +48,7 @@ struct QuantitySeries {
 class HistoryStore {
   public:
     enum class OpenStatus { Open, NotOurs, Damaged, Newer, Failed };
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     HistoryStore();
     ~HistoryStore();
@@ -73,8 +74,13 @@ class HistoryStore {
     QList<HistoryRecord> records(const HistoryFilter& f, int offset = 0, int limit = -1,
                                  HistorySort sort = HistorySort::Time, bool descending = true);
     std::optional<HistoryRecord> record(const QString& id);
-    // The list lines of `history list` in time order, precomputed when a record is written.
+    // The list lines of `history list` in time order, precomputed when a record is written;
+    // false with lastError() when they cannot be read (or written).
+    bool forEachListLine(const HistoryFilter& f,
+                         const std::function<void(const QByteArray&)>& each);
     QList<QByteArray> listLines(const HistoryFilter& f);
+    // Each line and a line feed, written in large pieces.
+    bool writeListLines(const HistoryFilter& f, QIODevice& out);
     QuantitySeries series(const HistoryFilter& f, const QString& quantity);
     // Modes and quantities present (for the window's lists).
     QStringList modes();
@@ -100,5 +106,7 @@ class HistoryStore {
 // {quantity: value}, "judged" {quantity: "in"|"out"|null}, "simulated", then "found", "reason",
 // "instrument", "reference", "replaces".
 QByteArray listLine(const HistoryRecord& r);
+// A text as a JSON string (quotes and escapes), as the list lines write it.
+QByteArray jsonText(const QString& s);
 
 }  // namespace qp::history

@@ -31,6 +31,16 @@ void TStatAcc::scale(double k) {
     Std *= k * k;
 }
 
+namespace {
+
+// One value has no spread: its deviation is shown as nothing, not as 0.000.
+template <class Format>
+QString deviationText(const TUnitFormat& f, Format format, const TStatAcc& a, std::int32_t n) {
+    return n < 2 ? QString() : (f.*format)(a.deviation(n));
+}
+
+}  // namespace
+
 double TStatAcc::deviation(std::int32_t n) const {
     return GetStd(AV, Std, n);
 }
@@ -285,7 +295,7 @@ void TStatistics::WBEWriteStat(const TUnitFormat& f) {
     WBEStatResGrid.setText(0, 1, f.StrUnits(WBEStat.AV));
     WBEStatResGrid.setText(1, 1, f.StrUnits(WBEStat.Max));
     WBEStatResGrid.setText(2, 1, f.StrUnits(WBEStat.Min));
-    WBEStatResGrid.setText(3, 1, f.StrUnits3(WBEStat.deviation(WBEStatCount)));
+    WBEStatResGrid.setText(3, 1, deviationText(f, &TUnitFormat::StrUnits3, WBEStat, WBEStatCount));
 }
 
 void TStatistics::MarkWBEList() {
@@ -310,7 +320,7 @@ void TStatistics::writeFluteRows(GridTable& g, const TStatAcc& h, const TStatAcc
         g.setText(0, row, f.StrUnits(a->AV));
         g.setText(1, row, f.StrUnits(a->Max));
         g.setText(2, row, f.StrUnits(a->Min));
-        g.setText(3, row, f.StrUnits3(a->deviation(n)));
+        g.setText(3, row, deviationText(f, &TUnitFormat::StrUnits3, *a, n));
         ++row;
     }
     // Flutes per length of the mean pitch.
@@ -503,7 +513,7 @@ void TStatistics::WriteSetupStatDim(const TUnitFormat& f) {
         SetupStat.setText(0, r, (f.*row.value)(row.acc->AV));
         SetupStat.setText(1, r, (f.*row.value)(row.acc->Max));
         SetupStat.setText(2, r, (f.*row.value)(row.acc->Min));
-        SetupStat.setText(3, r, (f.*row.deviation)(row.acc->deviation(StatCount)));
+        SetupStat.setText(3, r, deviationText(f, row.deviation, *row.acc, StatCount));
         ++r;
     }
 }

@@ -31,7 +31,7 @@ TEST(CliCertificate, RefusedUntilTheShapesAreGreenThenWrittenWithTheRunsValues) 
     QTemporaryDir dir;
     CertRun r = certificate({"--time", "2024-03-05T07:08:09"}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.line["error"].toString(), "Calibration out of Tolerance or incomplete!");
+    EXPECT_EQ(r.line["error"].toString(), "Calibration out of tolerance or incomplete!");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("CALReports")));
 
     QImage pic(160, 80, QImage::Format_RGB32);

@@ -85,15 +85,17 @@ TEST(CliSettings, StartUpSettingsOfAHome) {
     EXPECT_EQ(r.json["ReportsDirname"].toString(), home.filePath("rep"));
 }
 
-TEST(CliSettings, MissingLanguageEndsTheStartUp) {
+TEST(CliSettings, MissingLanguageIsToldAndTheCommandGoesOnInEnglish) {
     QTemporaryDir home;
     QFile f(home.filePath("QUALIPROF.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[QUALIPROF]\r\nLanguage=Klingon\r\n");
     f.close();
     const CliResult r = runCli({"settings", "--home", home.path()});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_FALSE(r.json["error"].toString().isEmpty());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.json["Sprache"].toString(), "Klingon");
+    ASSERT_EQ(r.json["warnings"].toArray().size(), 1);
+    EXPECT_TRUE(r.json["warnings"][0].toString().contains("Klingon.txt was not found"));
 }
 
 }  // namespace

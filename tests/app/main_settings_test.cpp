@@ -151,7 +151,7 @@ TEST_F(MainSettingsTest, TheSessionStartReadsSettingsAndCalibration) {
         // Its questions go to the window's prompts.
         prompts.answerYes = true;
         session.calStore.ClearLUTWClick();
-        EXPECT_EQ(prompts.questions, QStringList{"Delete WBE LUT from INI file?"});
+        EXPECT_EQ(prompts.questions, QStringList{"Delete the WBE LUT from the INI file?"});
         // The calibration store follows the configuration file in use.
         session.cf_inifile = dir.filePath("other.ini");
         EXPECT_EQ(session.calStore.configFile(), dir.filePath("other.ini"));

@@ -176,7 +176,7 @@ TEST(OverwriteQuestion, CalibrationStoreAsksThroughTheOverwriteQuestion) {
     MeasurementSession s;
     s.setPrompts(&prompts);
     EXPECT_FALSE(s.calStore.hooks.question(
-        "A file with this serial number does already exist, save anyway", "Save?"));
+        "A file with this serial number already exists. Save anyway?", "Save?"));
     EXPECT_EQ(prompts.overwrite.size(), 1);
     EXPECT_TRUE(prompts.questions.isEmpty());
     prompts.answerYes = true;

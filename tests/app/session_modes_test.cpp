@@ -7,6 +7,8 @@
 
 #include "app/session.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/settings_keys.h"
 #include "fake_camera.h"
 #include "test_support.h"
@@ -342,18 +344,20 @@ TEST_F(SessionStartup, SettingsAreReadOnlyAtTheFirstActivation) {
     EXPECT_EQ(camera->refreshes, 1);
 }
 
-TEST_F(SessionStartup, MissingLanguageEndsTheProgramWithItsMessage) {
+TEST_F(SessionStartup, MissingLanguageIsToldAndTheBuiltInEnglishServes) {
     IniFile(ini()).writeText("QUALIPROF", "Language", "Klingon");
     MeasurementSession s;
     s.setPrompts(&prompts);
     int code = -1;
     QObject::connect(&s, &MeasurementSession::exitRequested, [&](int c) { code = c; });
     s.FormCreate();
-    EXPECT_FALSE(s.FormActivate());
-    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(s.FormActivate());
+    EXPECT_EQ(code, -1);
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith("Language file "));
-    EXPECT_TRUE(prompts.messages[0].endsWith("Klingon.txt not found!"));
+    EXPECT_TRUE(prompts.messages[0].startsWith("The language file "));
+    EXPECT_TRUE(prompts.messages[0].endsWith(
+        "Klingon.txt was not found. The program continues in English."));
+    EXPECT_EQ(LanguageText(txt::ModeWashboard), "Washboard");
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(SessionReports, WashboardReportWithCommentIsWrittenAndShown) {
         EXPECT_NE(e.y, 810);
 }
 
+// Cancel in the comment window: no report, no file, nothing shown as the last report.
+TEST_F(SessionReports, CancelInTheCommentWindowMakesNoReport) {
+    washboardSeries();
+    prompts.commentOk = false;
+    EXPECT_TRUE(s.CreatePDF(0, kPressed).isEmpty());
+    EXPECT_EQ(prompts.comments.size(), 1);
+    EXPECT_TRUE(filesUnder("WBERep").isEmpty());
+    EXPECT_TRUE(s.reports.lastFile.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 TEST_F(SessionReports, HostileCommentStaysInItsFolderAndPrintsAsTyped) {
     washboardSeries();
     prompts.commentAnswer = "../a\\b:c*";

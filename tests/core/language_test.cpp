@@ -263,8 +263,8 @@ TEST(Language, MissingFileGivesTheMessageAndKeepsTheTable) {
     const int lines = langStrings().lines().size();
     QString error;
     EXPECT_FALSE(LoadLanguage("Nonexistent", &error));
-    EXPECT_TRUE(error.startsWith("Language file "));
-    EXPECT_TRUE(error.endsWith("Nonexistent.txt not found!"));
+    EXPECT_TRUE(error.startsWith("The language file "));
+    EXPECT_TRUE(error.contains("Nonexistent.txt was not found"));
     EXPECT_FALSE(LoadLanguage("../LANGUAGE/English", &error));
     EXPECT_EQ(langStrings().lines().size(), lines);
     EXPECT_TRUE(AvailableLanguages().contains("English"));
@@ -307,7 +307,7 @@ TEST(Language, EnglishFileHoldsTheDefaults) {
         {"ROLLREF", 3, "Type ID"},
         {"ROLLREF", 4, "Roll width"},
         {"ROLLREF", 5, "Roll D"},
-        {"ROLLREF", 6, "Surface Treatement"},
+        {"ROLLREF", 6, "Surface treatment"},
         {"ROLLREF", 7, "Flute"},
         {"ROLLREF", 8, "Flute Height"},
         {"ROLLREF", 9, "Flute Pitch"},
@@ -324,7 +324,7 @@ TEST(Language, EnglishFileHoldsTheDefaults) {
         {"FRMSETTINGS", 12, "Rotate Image"},
         {"FRMSETTINGS", 13, "File name with Job name"},
         {"FRMSETTINGS", 14, "Output Filename"},
-        {"FRMSETTINGS", 15, "WBE (1)"},
+        {"FRMSETTINGS", 15, "Washboarding by wave evaluation"},
         {"VERIFYFRM", 1, "height:"},
         {"VERIFYFRM", 2, "width:"},
         {"VERIFYFRM", 3, "depth:"},

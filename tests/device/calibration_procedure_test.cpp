@@ -284,7 +284,7 @@ TEST_F(CalibBench, DepthCheckTakesFivePointsAndAsksOutsideTolerance) {
     EXPECT_EQ(store.VeryGridNeg.cell(1, 1), "0.105");
     frm.AddGraph(-depths[2], 0);  // 0.32 for 0.2: asked, answered No
     EXPECT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith("Out of Tolerance 0.320\r\nDELTA:"));
+    EXPECT_TRUE(questions[0].startsWith("Out of tolerance 0.320\r\nDELTA:"));
     EXPECT_EQ(frm.DepthSeries.size(), 1);
     answerYes = true;
     for (double d : {20.0, 32.0, 40.0, 50.0, 60.0})
@@ -328,7 +328,7 @@ TEST_F(CalibBench, ReportNeedsThreeGreenShapes) {
     frm.FormActivate();
     frm.BRTolShape = frm.DimShape = TShapeState::Green;
     frm.CreatePDFbtnClick();
-    EXPECT_EQ(messages.last(), "Calibration out of Tolerance or incomplete!");
+    EXPECT_EQ(messages.last(), "Calibration out of tolerance or incomplete!");
     EXPECT_TRUE(frm.reportFile.isEmpty());
     frm.DepthShape = TShapeState::Green;
     frm.host.createReport = [] { return QString("cal.pdf"); };

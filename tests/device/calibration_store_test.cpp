@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "core/settings_keys.h"
 #include "test_support.h"
 
 namespace qp {
@@ -300,7 +301,7 @@ TEST_F(CalStore, ClearingAsksFirstAndWritesEveryKey) {
     store.ClearLUTNClick();
     EXPECT_EQ(readAll(cf_inifile), before);
     EXPECT_EQ(rec.LUTYN[1], -2);
-    EXPECT_EQ(questions, QStringList{"Delete Depth LUT from INI file?"});
+    EXPECT_EQ(questions, QStringList{"Delete the depth LUT from the INI file?"});
 
     answerYes = true;
     store.ClearLUTNClick();
@@ -349,6 +350,28 @@ TEST_F(CalStore, TheStoredHeightTableIsInForceAfterAStart) {
     EXPECT_EQ(rec.LUTY[1], 0);
 }
 
+// The height table's numbers are read as strictly as the other reals stored as text: a value
+// that is no plain number, or beyond any frame, leaves that point uncorrected and is reported.
+TEST_F(CalStore, AHeightTableValueThatIsNoNumberIsRefused) {
+    struct Case {
+        const char* text;
+        double expected;
+        bool reported;
+    } cases[] = {{"5.25", 5.25, false}, {"5,25", 5.25, false}, {"-2.5E+0001", -25, false},
+                 {"12abc", 0, true},    {"nan", 0, true},      {"inf", 0, true},
+                 {"1e400", 0, true},    {"99999999", 0, true}, {"", 0, true}};
+    for (const Case& c : cases) {
+        takeSettingWarnings();
+        writeAll(cf_inifile,
+                 QByteArray("[QUALIPROFCAL]\r\nLUTX2=") + c.text + "\r\nLUTY2=" + c.text + "\r\n");
+        store.LoadCal(cf_inifile);
+        EXPECT_EQ(rec.LUTX[2], c.expected) << c.text;
+        EXPECT_EQ(rec.LUTY[2], c.expected) << c.text;
+        const QStringList warnings = takeSettingWarnings();
+        EXPECT_EQ(warnings.join('\n').contains("LUTX2"), c.reported) << c.text;
+    }
+}
+
 TEST_F(CalStore, SaveWritesTheDeviceCopyOrAsksBeforeOverwriting) {
     store.SNEdit = "12";
     store.BrandIndex = 2;
@@ -383,7 +406,7 @@ TEST_F(CalStore, SaveWritesTheDeviceCopyOrAsksBeforeOverwriting) {
     answerYes = false;
     store.SavebtnClick();
     EXPECT_EQ(questions,
-              QStringList{"A file with this serial number does already exist, save anyway"});
+              QStringList{"A file with this serial number already exists. Save anyway?"});
     EXPECT_EQ(readAll(devicePath("00012")), deviceBefore);
     EXPECT_EQ(cal("GAIN"), "99");
     EXPECT_EQ(config.readText("QUALIPROF", "SERIAL", "<none>", 30), "<none>");

@@ -103,7 +103,7 @@ TEST_F(CalibBench, ScaleTakesSevenStepsAndAsksOutsideTolerance) {
     EXPECT_EQ(scale.stepCount, 1);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0],
-              "Out of Tolerance 0.230\r\nDELTA:                  0.030\r\naccept anyway?");
+              "Out of tolerance 0.230\r\nDELTA:                  0.030\r\nAccept anyway?");
     answerYes = true;
     for (int k = 2; k <= 8; ++k)
         scale.SetValues(10.0 * k + 1);

@@ -93,7 +93,7 @@ TEST_F(HistoryStoreTest, KeepsEveryFieldAndFiltersByModeTimeAndText) {
     flute.mode = "flute";
     const QuantitySeries q = s.series(flute, "height");
     EXPECT_EQ(q.values, (std::vector<double>{4.8, 5.0}));
-    EXPECT_EQ(q.ids.value(0), a.id);
+    EXPECT_EQ(q.ids, (QStringList{a.id, c.id}));
     EXPECT_DOUBLE_EQ(q.upper, 4.9);
     EXPECT_TRUE(s.series(flute, "pitch").values.empty()) << "values not measured are left out";
     EXPECT_EQ(s.modes(), (QStringList{"crease", "flute"}));
@@ -143,6 +143,8 @@ TEST_F(HistoryStoreTest, RecordsAreNeverChangedOrDeleted) {
         EXPECT_FALSE(q.exec("UPDATE records SET sample = 'changed'"));
         EXPECT_FALSE(q.exec("DELETE FROM records"));
         EXPECT_FALSE(q.exec("UPDATE record_values SET value = 1"));
+        EXPECT_FALSE(q.exec("UPDATE list_lines SET line = 'changed'"));
+        EXPECT_FALSE(q.exec("DELETE FROM list_lines"));
         ASSERT_TRUE(q.exec("SELECT sample FROM records") && q.next());
         EXPECT_EQ(q.value(0).toString(), "S");
     }
@@ -219,6 +221,70 @@ TEST_F(HistoryStoreTest, OurFileDamagedInsideOrFromANewerProgramIsRefused) {
     HistoryStore d;
     EXPECT_EQ(d.open(path()), HistoryStore::OpenStatus::Damaged);
     EXPECT_EQ(test::readAll(path()), bytes);
+}
+
+// A history written by the program before the list lines and the series index had tables of
+// their own (schema 1, made by `measure --record` of a washboard scan and a flute): opened for
+// reading it is brought up to date and reads as it did; new records follow it.
+TEST_F(HistoryStoreTest, AnEarlierSchemaIsUpdatedAndReadsAsBefore) {
+    QDir().mkpath(dir.filePath("HISTORY"));
+    ASSERT_TRUE(QFile::copy(sourcePath("/tests/history/data/history-v1.sqlite"), path()));
+    QFile(path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // What schema 1 holds: the lines `history list` printed, the documents.
+    QList<QByteArray> lines;
+    QStringList docs;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        db.setDatabaseName(path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT version FROM schema_version") && q.next());
+        ASSERT_EQ(q.value(0).toInt(), 1);
+        ASSERT_TRUE(q.exec("SELECT line, doc FROM records ORDER BY time_ms"));
+        while (q.next()) {
+            lines << q.value(0).toString().toUtf8();
+            docs << q.value(1).toString();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("v1");
+    ASSERT_EQ(lines.size(), 2);
+
+    HistoryStore s;
+    ASSERT_EQ(s.open(path(), true), HistoryStore::OpenStatus::Open) << s.lastError().toStdString();
+    EXPECT_EQ(s.listLines({}), lines);
+    HistoryFilter flute;
+    flute.mode = "flute";
+    EXPECT_EQ(s.listLines(flute), QList<QByteArray>{lines[1]});
+    const QJsonObject fl = QJsonDocument::fromJson(lines[1]).object();
+    // The series with and without a text filter (which reads the records too).
+    for (const QString& sample : {QString(), QString("drop table")}) {
+        flute.sample = sample;
+        const QuantitySeries h = s.series(flute, "height");
+        ASSERT_EQ(h.values.size(), 1u) << sample.toStdString();
+        EXPECT_DOUBLE_EQ(h.values[0], fl["values"].toObject()["height"].toDouble());
+        EXPECT_EQ(h.ids, QStringList{fl["id"].toString()});
+    }
+    flute.sample = "no such sample";
+    EXPECT_TRUE(s.series(flute, "height").values.empty());
+    EXPECT_EQ(s.modes(), (QStringList{"flute", "washboard"}));
+    const std::optional<HistoryRecord> old = s.record(fl["id"].toString());
+    ASSERT_TRUE(old.has_value());
+    HistoryRecord kept = *old;  // the image is attached apart from the document
+    kept.image.clear();
+    kept.imageSha256.clear();
+    EXPECT_EQ(QJsonDocument(recordToJson(kept)).toJson(QJsonDocument::Compact),
+              QJsonDocument::fromJson(docs[1].toUtf8()).toJson(QJsonDocument::Compact));
+    s.close();
+
+    // Written on: a new record is listed after the old ones; the update is made once.
+    HistoryStore w;
+    ASSERT_EQ(w.open(path()), HistoryStore::OpenStatus::Open) << w.lastError().toStdString();
+    const HistoryRecord r = makeRecord("flute", "after the update", 4.7, 60 * 24 * 365);
+    ASSERT_TRUE(w.append(r));
+    EXPECT_EQ(w.listLines({}), (QList<QByteArray>{lines[0], lines[1], listLine(r)}));
+    EXPECT_EQ(w.series({}, "height").values.size(), 2u);
 }
 
 TEST_F(HistoryStoreTest, WaitingRecordsLeaveInTheOrderTheyWereMade) {

@@ -267,6 +267,9 @@ TEST(FluteSeries, StopsAddingAtAThousandAndNewStartsEmpty) {
     // A fresh series does not remember the old extremes.
     st.SFAddStatistik(CR_FLUTE, measured(), flute(20, 80), kMm);
     EXPECT_EQ(st.SFHStat.Max, 20);
+    // One value has no standard deviation: the cell is empty, not 0.000; two values have one.
+    EXPECT_TRUE(st.SFStat.text(3, 1).isEmpty());
+    st.SFAddStatistik(CR_FLUTE, measured(), flute(20, 80), kMm);
     EXPECT_EQ(st.SFStat.text(3, 1), "0.000");
 }
 
@@ -325,16 +328,20 @@ TEST(CreaseSeries, StatisticsRowsUseTheFormatsOfTheirQuantities) {
     st.AddStatistik(measured(), r, kMm);
     EXPECT_EQ(st.SetupStat.text(0, 1), kMm.StrUnits(12.34));
     EXPECT_EQ(st.SetupStat.text(0, 2), kMm.StrUnits1(12.34));
-    EXPECT_EQ(st.SetupStat.text(3, 2), kMm.StrUnits2(0));
     EXPECT_EQ(st.SetupStat.text(1, 4), kMm.StrUnits(-12.34));
     // The cavity is an area in square pixels, shown in the unit squared.
     EXPECT_EQ(st.SetupStat.text(2, 5), kMm.StrCavity(12.34));
+    // One value has no deviation; from two on it has its quantity's format.
+    EXPECT_TRUE(st.SetupStat.text(3, 2).isEmpty());
+    EXPECT_TRUE(st.SetupStat.text(3, 5).isEmpty());
+    st.AddStatistik(measured(), r, kMm);
+    EXPECT_EQ(st.SetupStat.text(3, 2), kMm.StrUnits2(0));
     EXPECT_EQ(st.SetupStat.text(3, 5), kMm.StrCavity3(0));
     // A cleared record is not added.
     TRilloxMess cleared;
     ClearRilloxMess(cleared);
     EXPECT_FALSE(st.AddStatistik(cleared, r, kMm));
-    EXPECT_EQ(st.StatCount, 1);
+    EXPECT_EQ(st.StatCount, 2);
 }
 
 TEST(RollSeries, RollTypeLimitSwitchesTheSeriesOff) {

@@ -19,6 +19,8 @@
 #include "app/session_camera.h"
 #include "core/config_files.h"
 #include "core/inifile.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numeric.h"
 #include "core/profile.h"
 #include "core/settings_keys.h"
@@ -67,7 +69,7 @@ class CliPrompts : public SilentPrompts {
     bool storeYes = false;
     bool question(const QString& text, const QString& caption = QString()) override {
         questions.append(text);
-        return text.startsWith(QLatin1String("Out of Tolerance")) ? toleranceYes : storeYes;
+        return text.startsWith(LanguageText(txt::CalOutOfToleranceValue)) ? toleranceYes : storeYes;
     }
 };
 

@@ -13,6 +13,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/measure_run.h"
 #include "app/cli/report_json.h"
+#include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp::cli {
 namespace {
@@ -212,7 +214,7 @@ int runCertificate(const QStringList& args) {
         // The window's refusal.
         if (!incomplete && (f.BRTolShape != TShapeState::Green ||
                             f.DimShape != TShapeState::Green || f.DepthShape != TShapeState::Green))
-            return fail(QStringLiteral("Calibration out of Tolerance or incomplete!"));
+            return fail(LanguageText(txt::CalOutOfTolerance));
     } else if (which == 2) {
         TFrmVerify& v = s.FrmVerify();
         v.FormActivate();

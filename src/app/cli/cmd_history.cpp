@@ -141,17 +141,11 @@ int list(const Args& a) {
     if (!openHistory(a.home, store, none, code)) return code;
     if (!a.csv) {
         if (none) return 0;
-        QByteArray out;
-        for (const QByteArray& line : store.listLines(a.filter)) {
-            out += line;
-            out += '\n';
-            if (out.size() > (1 << 20)) {
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-                out.clear();
-            }
-        }
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         std::fflush(stdout);
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        if (!store.writeListLines(a.filter, out)) return fail(store.lastError(), 1);
+        out.flush();
         return 0;
     }
     QList<HistoryRecord> records;
@@ -184,12 +178,19 @@ int stats(const Args& a) {
     r.set("cpk", number(c.cpk));
     r.set("lower", number(s.lower));
     r.set("upper", number(s.upper));
-    QJsonArray v;
-    for (const RunRuleHit& h : c.violations)
-        v.append(
-            QJsonObject{{"index", h.index}, {"id", s.ids.value(h.index)}, {"rule", int(h.rule)}});
-    r.set("violations", v);
-    printLine(r.toJsonLine());
+    // A drifting process breaks a rule at most points: the list is written directly.
+    r.set("violations", QJsonArray());
+    QByteArray line = r.toJsonLine();
+    QByteArray v;
+    v.reserve(c.violations.size() * 72);
+    for (const RunRuleHit& h : c.violations) {
+        v += v.isEmpty() ? "{\"index\":" : ",{\"index\":";
+        v += QByteArray::number(h.index) + ",\"id\":" + jsonText(s.ids.value(h.index)) +
+             ",\"rule\":" + QByteArray::number(int(h.rule)) + '}';
+    }
+    const qsizetype at = line.lastIndexOf("[]");
+    line.insert(at + 1, v);
+    printLine(line);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -64,6 +65,12 @@ int runSettings(const QStringList& args) {
     o["OutputFilename"] = s.OutputFilename;
     o["Sprache"] = s.Sprache;
     o["ReportsDirname"] = QDir::toNativeSeparators(s.ReportsDirname);
+    // What the start told (a missing language file, a value out of range): the command goes on.
+    if (!prompts.messages.isEmpty()) {
+        o["warnings"] = QJsonArray::fromStringList(prompts.messages);
+        for (const QString& m : prompts.messages)
+            err << m << "\n";
+    }
     printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
     return 0;
 }

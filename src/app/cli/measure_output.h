@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/csv.h"
+
 namespace qp {
 class MeasurementSession;
 }
@@ -83,7 +85,5 @@ QJsonArray lineEntries(std::span<const std::int32_t> line, std::int32_t n);
 
 // One CSV cell of a value: numbers as in JSON, texts as they are, null and absent empty.
 QString csvCell(const MeasureRecord& record, const CsvColumn& column);
-// Joins cells with commas, quoting a cell that holds a comma, a quote or a line break.
-QByteArray csvLine(const QStringList& cells);
 
 }  // namespace qp::cli

@@ -17,7 +17,7 @@ namespace qp {
 TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("FrmHelp");
     setWindowTitle(LanguageText(txt::HelpCaption));
-    resize(900, 960);
+    resize(900, 700);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -35,6 +36,7 @@
 #include "app/ui/settings_dialog.h"
 #include "core/language.h"
 #include "core/language_texts.h"
+#include "core/ui/window_place.h"
 
 namespace qp {
 
@@ -88,15 +90,15 @@ TFrmMain::TFrmMain(QWidget* parent)
     SetLanguage();
     syncView();
     AnalyseImg->setPicture(session_.AnalyseImg);
-    // The bench's screen size, or less on a smaller screen.
-    QSize start(1440, 980);
-    if (const QScreen* sc = screen()) start = start.boundedTo(sc->availableGeometry().size());
+    // The bench's screen size; on a smaller screen the placement fits it in, frame and all.
     setMinimumSize(kMinimumSize);
-    resize(start);
+    resize(1440, 980);
+    KeepWindowPlaces(QDir(session_.HomeDir).filePath(QStringLiteral("QUALIPROFWIN.INI")));
 }
 
 TFrmMain::~TFrmMain() {
     session_.setPrompts(nullptr);
+    KeepWindowPlaces({});
 }
 
 void TFrmMain::setPrompts(UserPrompts* prompts) {
@@ -283,11 +285,12 @@ void TFrmMain::buildCentral() {
     AnalyseImg = new ImageView();
     AnalyseImg->setObjectName("AnalyseImg");
     ImageBox->setWidget(AnalyseImg);
-    ImageBox->setMinimumHeight(280);
+    ImageBox->setMinimumHeight(200);
 
     // The controls and result pages scroll rather than widen the window past the screen or
     // squeeze into each other on a small one.
-    auto* lowerBox = new QScrollArea(split);
+    lowerBox_ = new QScrollArea(split);
+    auto* lowerBox = lowerBox_;
     lowerBox->setObjectName("LowerBox");
     lowerBox->setWidgetResizable(true);
     lowerBox->setFrameShape(QFrame::NoFrame);
@@ -296,9 +299,11 @@ void TFrmMain::buildCentral() {
     auto* row = new QHBoxLayout(lower);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(8);
-    row->addWidget(buildExposurePanel());
+    ExposurePanel = buildExposurePanel();
+    row->addWidget(ExposurePanel);
     buildPages();
-    auto* pagesBox = new QVBoxLayout();
+    pagesBox_ = new QVBoxLayout();
+    auto* pagesBox = pagesBox_;
     PendingModeLabel = new QLabel(lower);
     PendingModeLabel->setObjectName("PendingModeLabel");
     PendingModeLabel->setWordWrap(true);
@@ -314,12 +319,13 @@ void TFrmMain::buildCentral() {
     ResImg->setFixedSize(300, 200);
     ResImg->setFrameShape(QFrame::StyledPanel);
     ResImg->setScaledContents(true);
-    auto* resBox = new QVBoxLayout();
-    resBox->addWidget(ResImg);
-    resBox->addStretch(1);
-    row->addLayout(resBox);
+    resBox_ = new QVBoxLayout();
+    resBox_->addWidget(ResImg);
+    resBox_->addStretch(1);
+    row->addLayout(resBox_);
 
     lowerBox->setWidget(lower);
+    lowerBox->viewport()->installEventFilter(this);
     split->addWidget(ImageBox);
     split->addWidget(lowerBox);
     split->setStretchFactor(0, 3);
@@ -461,6 +467,64 @@ void TFrmMain::centreOnResult() {
         const int pos = (imageWidth - boxWidth - 20) / 2 + session_.ActCR->maxpos - 640;
         ImageBox->horizontalScrollBar()->setValue(pos);
     }
+    // ... and bring the measured profile into view when it lies outside the shown rows.
+    if (const auto rows = ProfileRows(*session_.ActCR)) {
+        QScrollBar* bar = ImageBox->verticalScrollBar();
+        const int top = bar->value();
+        const int height = ImageBox->viewport()->height();
+        const int margin = 40;
+        if (rows->first - margin < top || rows->second + margin > top + height) {
+            const int span = rows->second - rows->first;
+            bar->setValue(span + 2 * margin <= height ? (rows->first + rows->second - height) / 2
+                                                      : rows->first - margin);
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> TFrmMain::ProfileRows(const TRilloxMess& m) {
+    // The profile line holds tenths of image rows, zero where nothing was found.
+    int lo = std::numeric_limits<int>::max();
+    int hi = std::numeric_limits<int>::min();
+    for (const std::int32_t v : m.aLine)
+        if (v > 0) {
+            lo = std::min(lo, int(v / 10));
+            hi = std::max(hi, int(v / 10));
+        }
+    if (m.cleared || lo > hi) return std::nullopt;
+    return std::make_pair(lo, hi);
+}
+
+void TFrmMain::arrangeLowerHalf() {
+    // Where the width is short, the result picture goes under the page rather than push the
+    // page's buttons out of sight to the right.
+    const int need = ExposurePanel->sizeHint().width() + ResultPages->minimumSizeHint().width() +
+                     ResImg->width() + 40;
+    const bool stacked = lowerBox_->viewport()->width() < need;
+    QLayout* wanted = stacked ? static_cast<QLayout*>(pagesBox_) : resBox_;
+    if (ResImg->parentWidget() && wanted->indexOf(ResImg) < 0) {
+        (stacked ? static_cast<QLayout*>(resBox_) : pagesBox_)->removeWidget(ResImg);
+        if (stacked)
+            pagesBox_->addWidget(ResImg, 0, Qt::AlignLeft);
+        else
+            resBox_->insertWidget(0, ResImg);
+    }
+}
+
+void TFrmMain::fitSplit() {
+    // The lower half gets the height its page needs; the image the rest.
+    auto* split = static_cast<QSplitter*>(centralWidget());
+    const int total = split->height();
+    const int lower =
+        std::max(ExposurePanel->sizeHint().height(),
+                 ResultPages->sizeHint().height() + PendingModeLabel->sizeHint().height()) +
+        16;
+    const int image = std::max(ImageBox->minimumHeight(), total - lower);
+    split->setSizes({image, std::max(0, total - image)});
+}
+
+bool TFrmMain::eventFilter(QObject* o, QEvent* e) {
+    if (lowerBox_ && o == lowerBox_->viewport() && e->type() == QEvent::Resize) arrangeLowerHalf();
+    return QMainWindow::eventFilter(o, e);
 }
 
 void TFrmMain::FormActivate() {
@@ -476,6 +540,10 @@ void TFrmMain::FormActivate() {
 
 void TFrmMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    if (!splitFitted_) {
+        splitFitted_ = true;
+        QTimer::singleShot(0, this, &TFrmMain::fitSplit);
+    }
     if (session_.FirstActivate && !activationQueued_) {
         // After the window is on screen, so the operator sees it while the settings load.
         activationQueued_ = true;

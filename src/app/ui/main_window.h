@@ -11,6 +11,7 @@
 #include <QSize>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/session.h"
 #include "core/ui/language_texts_ui.h"
@@ -31,6 +32,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qp {
 
@@ -287,6 +289,11 @@ class TFrmMain : public QMainWindow {
     void syncImage();
     void syncExposure();
     void centreOnResult();
+    // The lowest and highest image rows of a measured profile, none while it holds nothing.
+    static std::optional<std::pair<int, int>> ProfileRows(const TRilloxMess& m);
+    void arrangeLowerHalf();
+    void fitSplit();
+    bool eventFilter(QObject* o, QEvent* e) override;
     void CloseTimerTimer();
 
     MeasurementSession session_;
@@ -304,6 +311,11 @@ class TFrmMain : public QMainWindow {
     QString startFile_;
     bool hasPicture_ = false;
     int busyDepth_ = 0;
+    QScrollArea* lowerBox_ = nullptr;
+    QWidget* ExposurePanel = nullptr;
+    QVBoxLayout* pagesBox_ = nullptr;
+    QVBoxLayout* resBox_ = nullptr;
+    bool splitFitted_ = false;
 };
 
 }  // namespace qp

@@ -36,6 +36,7 @@ void TFrmMain::buildCalibrationWindows() {
                 o.filters = {LanguageText(txt::DeviceCopyFilter)};
                 return session_.prompts().openFileName(o);
             };
+            d.debugText = session_.DebugOn;
             auto* w = new CalibFrmWindow(session_.CalibFrm(), d, this);
             refresh = [w] { w->refresh(); };
             dlg = w;

@@ -465,7 +465,7 @@ void TFrmMain::InitGridLabels() {
     MatThLabel->setText(measResult(1));
     StandardIDLabel->setText(LanguageText(sec::DATABASE, 9));
     RollListLabel->setText(LanguageText(sec::ROLLREF, 1));
-    RollNolabel->setText(LanguageText(sec::ROLLREF, 3));
+    RollNolabel->setText(LanguageText(txt::RollNumberLabel));
     RollFName->setText(LanguageText(sec::ROLLREF, 7));
     RollFHLabel->setText(LanguageText(sec::ROLLREF, 8));
     RollFPLabel->setText(LanguageText(sec::ROLLREF, 9));

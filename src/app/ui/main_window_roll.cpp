@@ -39,7 +39,8 @@ void showPdfModally(QWidget* parent, const QString& path) {
     view->setDocument(&doc);
     view->setPageMode(QPdfView::PageMode::MultiPage);
     l->addWidget(view);
-    d.resize(800, 900);
+    d.setObjectName("RollReportViewer");
+    d.resize(800, 700);
     d.exec();
 }
 
@@ -109,7 +110,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     }
     RollTypeImg = new QLabel(type);
     RollTypeImg->setObjectName("RollTypeImg");
-    RollTypeImg->setFixedSize(300, 100);
+    RollTypeImg->setFixedSize(240, 80);
     RollTypeImg->setScaledContents(true);
     tf->addWidget(RollTypeImg, r++, 0, 1, 3);
     RollReasonLabel = new QLabel(type);

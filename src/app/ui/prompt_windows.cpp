@@ -24,11 +24,15 @@ TFrmComment::TFrmComment(QWidget* parent) : QDialog(parent) {
     OKBtn = new QPushButton(this);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName("CancelBtn");
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     col->addWidget(Label1);
     col->addWidget(Edit1);
     auto* row = new QHBoxLayout();
     row->addStretch(1);
     row->addWidget(OKBtn);
+    row->addWidget(CancelBtn);
     col->addLayout(row);
     SetLanguage();
 }
@@ -37,6 +41,7 @@ void TFrmComment::SetLanguage() {
     // Fetched as a plain text, not as a message.
     Label1->setText(LanguageText(sec::MESSAGES, 3));
     OKBtn->setText(LanguageText(txt::ButtonOK));
+    CancelBtn->setText(LanguageText(txt::ButtonCancel));
 }
 
 void TFrmComment::showEvent(QShowEvent* e) {

@@ -21,6 +21,7 @@ class TFrmComment : public QDialog {
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
 
   protected:
     void showEvent(QShowEvent* e) override;

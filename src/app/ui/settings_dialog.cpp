@@ -214,7 +214,10 @@ void TFrmSettings::SetLanguage() {
     unitBox_->setTitle(LanguageText(txt::SettingsUnits));
     digitsBox_->setTitle(LanguageText(txt::SettingsDecimals));
     histOn_->setText(LanguageText(txt::SettingsHistOn));
-    wbeFilterLabel_->setText(LanguageText(txt::SettingsWBEFilter));
+    // The field takes no value outside its range, so the range stands beside it.
+    wbeFilterLabel_->setText(
+        LanguageText(txt::SettingsWBEFilter) +
+        QStringLiteral(" (%1 - %2)").arg(wbeFilter_->minimum()).arg(wbeFilter_->maximum()));
     closeButton_->setText(LanguageText(txt::SettingsClose));
     pages_->setTabText(3, LanguageText(txt::SettingsRollPage));
 }

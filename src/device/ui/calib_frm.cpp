@@ -39,6 +39,7 @@ CalibFrmWindow::CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* pare
     };
     for (auto [o, n] : names)
         o->setObjectName(n);
+    tightenLayouts(this);
     refresh();
 }
 
@@ -194,6 +195,7 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     Memo1 = new QPlainTextEdit(page);
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(90);
+    Memo1->setVisible(dialogs_.debugText);
     auto* beadCol = new QVBoxLayout;
     beadCol->addWidget(beadCapture);
     beadCol->addWidget(Memo1);
@@ -236,7 +238,9 @@ QWidget* CalibFrmWindow::buildCalibratePage() {
     for (int k = 0; k < 3; ++k) {
         BDepth[k] = valueLabel(depths);
         CALDEdit[k] = new QLineEdit(depths);
-        const QSize groove = pictureSize(parentWidget(), {160, k == 2 ? 54 : 50});
+        // Three of them stand one above the other: smaller still on a compact screen.
+        const QSize full(160, k == 2 ? 54 : 50);
+        const QSize groove = compactScreen(parentWidget()) ? full * 3 / 5 : full;
         CreaseImage[k] = new PictureLabel(groove.width(), groove.height(), depths);
         gg->addWidget(new QLabel(LanguageText(txt::CalDepth), depths), k, 0);
         gg->addWidget(BDepth[k], k, 1);

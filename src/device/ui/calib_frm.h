@@ -26,6 +26,7 @@ class CalibFrmWindow : public QDialog {
     struct Dialogs {
         std::function<QString()> askSerial;
         std::function<QString(const QString& folder)> openIni;
+        bool debugText = false;  // the calculation's trace is shown in debug mode only
     };
     CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* parent = nullptr);
 

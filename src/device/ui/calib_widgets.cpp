@@ -1,5 +1,7 @@
 #include "device/ui/calib_widgets.h"
 
+#include <QLayout>
+
 #include <QChart>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -206,9 +208,19 @@ bool compactScreen(const QWidget* w) {
     return a.width() < 1700 || a.height() < 900;
 }
 
+void tightenLayouts(QWidget* window) {
+    if (!compactScreen(window->parentWidget())) return;
+    for (QLayout* l : window->findChildren<QLayout*>()) {
+        l->setSpacing(std::min(l->spacing(), 3));
+        l->setContentsMargins(4, 4, 4, 4);
+    }
+}
+
 int chartHeight(const QWidget* w) {
     const QScreen* sc = w ? w->screen() : QGuiApplication::primaryScreen();
-    return sc && sc->availableGeometry().height() < 900 ? 220 : 300;
+    // A 768-line screen with a task bar leaves about 728 lines for the whole window.
+    const int h = sc ? sc->availableGeometry().height() : 1080;
+    return h < 800 ? 180 : h < 900 ? 220 : 300;
 }
 
 QSize pictureSize(const QWidget* w, QSize full) {

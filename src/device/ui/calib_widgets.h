@@ -90,6 +90,9 @@ QTableWidget* gridWidget(int cols, int rows, QWidget* parent, bool editable = fa
 // Whether the windows take their compact layout (smaller pictures and chart): a screen whose
 // free area is narrower than 1700 or lower than 900 pixels, such as 1366 x 768, or 1600 wide,
 // where the simulated instrument's panel takes 320 pixels beside the calibration window.
+// On a compact screen every layout of the window is drawn closer together, so the tallest
+// window keeps its buttons on a 768-line screen.
+void tightenLayouts(QWidget* window);
 bool compactScreen(const QWidget* w);
 // The least height of a chart for the screen of w: 300 pixels, 220 on a screen lower than 900.
 int chartHeight(const QWidget* w);

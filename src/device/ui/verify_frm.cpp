@@ -214,6 +214,7 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
     auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);
     close->setDefault(true);
     left->addWidget(close);
+    tightenLayouts(this);
     ReportWebBrowser = addReportViewer(l, this);
 
     connect(l.refresh, &QPushButton::clicked, this, [this] { v_.RefreshbtnClick(); });

@@ -14,6 +14,7 @@
 #include "app/user_prompts.h"
 #include "core/language.h"
 #include "core/language_texts.h"
+#include "core/ui/window_place.h"
 
 namespace qp {
 
@@ -37,7 +38,8 @@ FileDialogOptions qprDialog(const QString& folder) {
 TFrmRef::TFrmRef(FluteReference& flutes, UserPrompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window), flutes_(flutes), prompts_(&prompts) {
     setObjectName("FrmRef");
-    resize(1380, 640);
+    resize(1280, 640);
+    CloseWithEscape(this);
     auto* top = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");

@@ -134,7 +134,7 @@ TFrmRollRef::TFrmRollRef(TRollTypes& types, QString homeDir, QString iniPath, QW
     g->addWidget(label(5, "Roll D"), r, 0);
     g->addWidget(RollDEdit, r, 1);
     g->addWidget(mm(), r++, 2);
-    g->addWidget(label(6, "Surface Treatement"), r, 0);
+    g->addWidget(label(6, "Surface treatment"), r, 0);
     g->addWidget(SFTreatmentEdit, r++, 1, 1, 2);
     g->addWidget(label(7, "Flute"), r, 0);
     g->addWidget(FluteEdit, r++, 1, 1, 2);

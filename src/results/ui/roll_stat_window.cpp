@@ -127,7 +127,7 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
 void TRollStatFrm::SetLanguage() {
     setWindowTitle(LanguageText(sec::ROLLREF, 1));
     RollListLabel->setText(LanguageText(sec::ROLLREF, 1));
-    RollNolabel->setText(LanguageText(sec::ROLLREF, 3));
+    RollNolabel->setText(LanguageText(txt::RollNumberLabel));
     FlutenameLabel->setText(LanguageText(sec::ROLLREF, 7));
     FluteHLabel->setText(LanguageText(sec::ROLLREF, 8));
     FlutePitchLabel->setText(LanguageText(sec::ROLLREF, 9));

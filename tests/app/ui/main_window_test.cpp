@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, SettingsMenuOpensTheDialogAndClosingAppliesIt) {
 namespace qp {
 namespace {
 
-TEST(MainWindowStart, AMissingLanguageFileEndsTheProgramAfterItsMessage) {
+TEST(MainWindowStart, AMissingLanguageFileIsToldAndTheProgramGoesOnInEnglish) {
     QTemporaryDir home;
     const QString old = QDir::currentPath();
     QDir::setCurrent(home.path());
@@ -317,10 +317,12 @@ TEST(MainWindowStart, AMissingLanguageFileEndsTheProgramAfterItsMessage) {
         SilentPrompts prompts;
         w.setPrompts(&prompts);
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, test::kOuterLimitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w.session().FirstActivate; }, test::kOuterLimitMs));
         ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join("|").toStdString();
-        EXPECT_TRUE(prompts.messages[0].endsWith("Klingon.txt not found!"));
-        EXPECT_FALSE(w.session().AppActive);
+        EXPECT_TRUE(prompts.messages[0].contains("Klingon.txt was not found"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Washboardbtn->text(), "Washboard");
     }
     QDir::setCurrent(old);
 }
