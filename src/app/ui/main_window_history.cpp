@@ -99,10 +99,13 @@ void TFrmMain::SetHistoryLanguage() {
 }
 
 void TFrmMain::cameraInstalled() {
-    if (auto* cam = dynamic_cast<SessionCamera*>(&session_.camera()))
-        connect(
-            cam, &SessionCamera::captureHandedOver, this, [this] { fromCapture_ = recordPending_; },
-            Qt::UniqueConnection);
+    // Called again for each camera installed: one connection per camera (a lambda cannot be
+    // made a unique connection, Qt refuses it and connects nothing).
+    if (auto* cam = dynamic_cast<SessionCamera*>(&session_.camera())) {
+        disconnect(cam, &SessionCamera::captureHandedOver, this, nullptr);
+        connect(cam, &SessionCamera::captureHandedOver, this,
+                [this] { fromCapture_ = recordPending_; });
+    }
 }
 
 HistoryRecorder* TFrmMain::historyRecorder() {
