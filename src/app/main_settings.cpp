@@ -81,6 +81,9 @@ TSettingsChoice SettingsForDialog(const TMainSettings& s) {
     c.outputHeader = readInt(ini, keys::SAVEFORMAT) == 1;
     c.unit = UnitChoiceOf(s.Units);
     c.rollAlg = readInt(ini, keys::ROLLALG);
+    c.historyImages = readFlag(ini, keys::HISTORYIMAGES);
+    c.historyImageDays = readInt(ini, keys::HISTORYIMAGEDAYS);
+    c.historyDb = readText(ini, keys::HISTORYDB).trimmed();
     return c;
 }
 
@@ -109,6 +112,9 @@ bool ApplySettings(TMainSettings& s, const TSettingsChoice& c, QString* error) {
         flagEntry(OutputfilenameWritten, s.OutputFilename),
         entry(WBEFILTER, s.WBEFilter),
         entry(ROLLALG, c.rollAlg),
+        flagEntry(HISTORYIMAGES, c.historyImages),
+        entry(HISTORYIMAGEDAYS, HISTORYIMAGEDAYS.inRange(c.historyImageDays)),
+        entry(HISTORYDB, c.historyDb.trimmed()),
     };
     QString why;
     if (!IniFile(s.cf_inifile).writeEntries(entries, &why)) {

@@ -58,6 +58,11 @@ struct TSettingsChoice {
     bool outputFilename = true;
     int wbeFilter = 0;  // 0..10
     int rollAlg = 0;    // "ALG1".."ALG4"
+    // The measurement history: keep each record's image, for how many days (0: for ever), and
+    // the plant database's connection (never with a password).
+    bool historyImages = true;
+    int historyImageDays = 0;
+    QString historyDb;
 };
 
 // What opening the dialog shows: the main window's settings, "Output Header" and the roll

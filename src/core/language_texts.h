@@ -390,6 +390,10 @@ inline constexpr LangText HistoryCsvSimulated{sec::QPHISTORY, 62};
 inline constexpr LangText HistoryCsvCalibrationDate{sec::QPHISTORY, 63};
 inline constexpr LangText HistoryCsvReplaces{sec::QPHISTORY, 64};
 inline constexpr LangText HistoryCsvJudged{sec::QPHISTORY, 65};
+inline constexpr LangText SettingsHistoryImages{sec::QPHISTORY, 66};
+inline constexpr LangText SettingsHistoryDays{sec::QPHISTORY, 67};
+inline constexpr LangText SettingsHistoryDb{sec::QPHISTORY, 68};
+inline constexpr LangText SettingsHistoryDbRefused{sec::QPHISTORY, 69};  // %1: the reason
 // QPSTATE: the state of the instrument (simulated, calibration, snapshot button, scan).
 inline constexpr LangText SimulatedInstrument{sec::QPSTATE, 1};
 inline constexpr LangText SimulatedMark{sec::QPSTATE, 2};

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,7 +98,7 @@ TEST_F(SettingsDialogTest, ClickingThroughChangesTheSettingsAndTheFile) {
     EXPECT_TRUE(child<QCheckBox>("HistOnCheck")->isChecked());
     EXPECT_EQ(dlg->FluteImgs(), 3);
     auto* pages = child<QTabWidget>("PageControl");
-    EXPECT_EQ(pages->count(), 4);
+    EXPECT_EQ(pages->count(), 5);          // the last one: the history
     EXPECT_FALSE(pages->isTabVisible(3));  // "Roll"
 
     // The language page lists the ".txt" files, case kept, and marks the current one.
@@ -193,6 +194,42 @@ TEST_F(SettingsDialogTest, LogoIsFittedAndSaved) {
     TFrmSettings again(s, prompts);
     again.LoadReportFiles(QImage(200, 78, QImage::Format_RGB32));
     EXPECT_EQ(again.LogoBmp.size(), QSize(256, 100));
+}
+
+// The history's keys on their own page: images kept or not and for how long, and the plant
+// database's connection, which is stored only when it is one and holds no password.
+TEST_F(SettingsDialogTest, HistorySettingsAreStoredAndAPasswordNever) {
+    struct Case {
+        QString uri;
+        QString stored;  // what HISTORYDB holds afterwards
+        bool refused;
+    } cases[] = {
+        {"postgresql://qc@plant-db/history", "postgresql://qc@plant-db/history", false},
+        {"postgresql://qc:secret@plant-db/history", "postgresql://qc@plant-db/history", true},
+        {"postgresql://qc@plant-db/history?password=secret", "postgresql://qc@plant-db/history",
+         true},
+        {"plant-db", "postgresql://qc@plant-db/history", true},  // no connection URI
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri.toStdString());
+        prompts.messages.clear();
+        dlg->prepare();
+        dlg->show();
+        child<QCheckBox>("HistoryImagesCheck")->setChecked(false);
+        child<QSpinBox>("HistoryDaysSpin")->setValue(30);
+        EXPECT_FALSE(child<QSpinBox>("HistoryDaysSpin")->isEnabled());
+        child<QLineEdit>("HistoryDbEdit")->setText(c.uri);
+        QTest::mouseClick(child<QPushButton>("Closebtn"), Qt::LeftButton);
+        EXPECT_EQ(key("HISTORYIMAGES"), "0");
+        EXPECT_EQ(key("HISTORYIMAGEDAYS"), "30");
+        EXPECT_EQ(key("HISTORYDB"), c.stored);
+        EXPECT_FALSE(readAll(s.cf_inifile).contains("secret"));
+        EXPECT_EQ(prompts.messages.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(prompts.messages.value(0).contains("was not changed"));
+        }
+    }
 }
 
 TEST_F(SettingsDialogTest, AConfigurationThatCannotBeWrittenIsReported) {

@@ -136,6 +136,7 @@ void TFrmMain::buildSettingsDialog() {
         session_.RedrawResImg();
         InitGridLabels();
         session_.ShowValuesInUnits();
+        restartHistoryRecorder();
         syncView();
     });
 }

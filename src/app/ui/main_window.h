@@ -249,6 +249,8 @@ class TFrmMain : public QMainWindow {
     void buildMenus();
     void buildHistory();
     void SetHistoryLanguage();
+    // The history's settings are read when its recorder starts: it starts again with new ones.
+    void restartHistoryRecorder();
     void recordShownResult(const QString& file);
     void cameraInstalled();
     void History1Click();

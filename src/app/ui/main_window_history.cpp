@@ -98,6 +98,13 @@ void TFrmMain::SetHistoryLanguage() {
     if (FrmHistory) FrmHistory->SetLanguage();
 }
 
+void TFrmMain::restartHistoryRecorder() {
+    if (!recorder_) return;
+    recorder_.reset();  // waits for the images being written
+    HistoryStatus->hide();
+    historyRecorder();
+}
+
 void TFrmMain::cameraInstalled() {
     // Called again for each camera installed: one connection per camera (a lambda cannot be
     // made a unique connection, Qt refuses it and connects nothing).

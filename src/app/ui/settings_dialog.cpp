@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 #include "app/user_prompts.h"
 #include "core/language.h"
 #include "core/language_texts.h"
+#include "core/settings_keys.h"
+#include "history/plant_database.h"
 
 namespace qp {
 
@@ -178,6 +181,31 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     fluteImgs_->hide();
     pages_->setTabVisible(pages_->addTab(rollPage, QString()), false);
 
+    // ---- History --------------------------------------------------------------------------
+    auto* historyPage = new QWidget;
+    auto* historyLayout = new QVBoxLayout(historyPage);
+    historyImages_ = addCheck(historyLayout, QString(), "HistoryImagesCheck");
+    auto* daysRow = new QHBoxLayout;
+    historyDays_ = new QSpinBox;
+    historyDays_->setObjectName("HistoryDaysSpin");
+    historyDays_->setRange(keys::HISTORYIMAGEDAYS.minValue, keys::HISTORYIMAGEDAYS.maxValue);
+    historyDaysLabel_ = new QLabel;
+    daysRow->addWidget(historyDays_);
+    daysRow->addWidget(historyDaysLabel_);
+    daysRow->addStretch();
+    historyLayout->addLayout(daysRow);
+    connect(historyImages_, &QCheckBox::toggled, historyDays_, &QWidget::setEnabled);
+    historyDbLabel_ = new QLabel;
+    historyDbLabel_->setWordWrap(true);
+    historyLayout->addWidget(historyDbLabel_);
+    historyDb_ = new QLineEdit;
+    historyDb_->setObjectName("HistoryDbEdit");
+    historyDb_->setMaxLength(keys::HISTORYDB.size);
+    historyDb_->setPlaceholderText(QStringLiteral("postgresql://user@host/database"));
+    historyLayout->addWidget(historyDb_);
+    historyLayout->addStretch();
+    pages_->addTab(historyPage, QString());
+
     // ---- beside the pages ---------------------------------------------------------------
     closeButton_ = new QPushButton;
     closeButton_->setObjectName("Closebtn");
@@ -220,6 +248,10 @@ void TFrmSettings::SetLanguage() {
         QStringLiteral(" (%1 - %2)").arg(wbeFilter_->minimum()).arg(wbeFilter_->maximum()));
     closeButton_->setText(LanguageText(txt::SettingsClose));
     pages_->setTabText(3, LanguageText(txt::SettingsRollPage));
+    pages_->setTabText(4, LanguageText(txt::HistoryCaption));
+    historyImages_->setText(LanguageText(txt::SettingsHistoryImages));
+    historyDaysLabel_->setText(LanguageText(txt::SettingsHistoryDays));
+    historyDbLabel_->setText(LanguageText(txt::SettingsHistoryDb));
 }
 
 int TFrmSettings::FluteImgs() const {
@@ -269,6 +301,10 @@ void TFrmSettings::prepare() {
     unitGroup_->button(c.unit)->setChecked(true);
     unitChange(c.unit);
     if (auto* b = rollAlgGroup_->button(c.rollAlg)) b->setChecked(true);
+    historyImages_->setChecked(c.historyImages);
+    historyDays_->setValue(c.historyImageDays);
+    historyDays_->setEnabled(c.historyImages);
+    historyDb_->setText(c.historyDb);
 }
 
 void TFrmSettings::Settings1Click() {
@@ -289,6 +325,9 @@ TSettingsChoice TFrmSettings::choice() const {
     c.outputFilename = outputFilename_->isChecked();
     c.wbeFilter = wbeFilter_->value();
     c.rollAlg = std::max(0, rollAlgGroup_->checkedId());
+    c.historyImages = historyImages_->isChecked();
+    c.historyImageDays = historyDays_->value();
+    c.historyDb = historyDb_->text().trimmed();
     return c;
 }
 
@@ -374,8 +413,18 @@ void TFrmSettings::ClosebtnClick() {
 }
 
 void TFrmSettings::done(int r) {
+    TSettingsChoice c = choice();
+    // A plant database connection that is none, or that holds a password, is not stored: the
+    // one in force stays, and the user is told why.
+    history::PlantConnection plant;
+    QString why;
+    if (!c.historyDb.isEmpty() && !history::parsePlantUri(c.historyDb, plant, &why)) {
+        prompts_->message(LanguageText(txt::SettingsHistoryDbRefused).arg(why));
+        c.historyDb = SettingsForDialog(s_).historyDb;
+        historyDb_->setText(c.historyDb);
+    }
     QString error;
-    if (!ApplySettings(s_, choice(), &error)) prompts_->message(error);
+    if (!ApplySettings(s_, c, &error)) prompts_->message(error);
     emit settingsApplied();
     QDialog::done(r);
 }

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QLineEdit;
 class QTabWidget;
 
 namespace qp {
@@ -118,6 +119,11 @@ class TFrmSettings : public QDialog {
     QLabel* filterLabel_ = nullptr;
     QLabel* enterTextLabel_ = nullptr;
     QPushButton* openLogo_ = nullptr;
+    QCheckBox* historyImages_ = nullptr;
+    QSpinBox* historyDays_ = nullptr;
+    QLabel* historyDaysLabel_ = nullptr;
+    QLabel* historyDbLabel_ = nullptr;
+    QLineEdit* historyDb_ = nullptr;
 };
 
 }  // namespace qp
