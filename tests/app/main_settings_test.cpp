@@ -98,7 +98,8 @@ TEST_F(MainSettingsTest, ClosingWritesEveryKeyAndTheSettings) {
     EXPECT_EQ(readAll(s.cf_inifile),
               "[QUALIPROF]\r\nOutputFilename=0\r\nSERIAL=00042\r\nUNITS_mm=2\r\nDIGITS=2\r\n"
               "KOMMA=1\r\nSAVEFORMAT=1\r\nLanguage=German\r\nHISTON=0\r\nROTATE=1\r\n"
-              "NewWBE=1\r\nFileJob=1\r\nWBEFILTER=7\r\nROLLALG=2\r\n");
+              "NewWBE=1\r\nFileJob=1\r\nWBEFILTER=7\r\nROLLALG=2\r\nHISTORYIMAGES=1\r\n"
+              "HISTORYIMAGEDAYS=0\r\nHISTORYDB=\r\n");
     // What was written reads back as what is in memory.
     TMainSettings back = s;
     ReadMainSettings(back);
