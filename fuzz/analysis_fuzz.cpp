@@ -82,9 +82,7 @@ void drawLine(QImage& img, const std::uint8_t* p, std::size_t n, bool colour) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qp::fuzz::initApplication(argc, argv);
-    qp::fuzz::measuringSession();
-    return 0;
+    return qp::fuzz::initMeasuring(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

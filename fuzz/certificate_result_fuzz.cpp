@@ -7,10 +7,9 @@
 #include "app/cli/cli.h"
 #include "fuzz_support.h"
 
+// The session makes the home folder with its default settings.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qp::fuzz::initApplication(argc, argv);
-    qp::fuzz::measuringSession();  // makes the home folder with its default settings
-    return 0;
+    return qp::fuzz::initMeasuring(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -66,6 +66,12 @@ MeasurementSession* measuringSession() {
     return session;
 }
 
+int initMeasuring(int* argc, char*** argv) {
+    initApplication(argc, argv);
+    measuringSession();
+    return 0;
+}
+
 void clearMessages() {
     if (!prompts) return;
     prompts->messages.clear();

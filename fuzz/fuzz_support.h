@@ -25,6 +25,8 @@ QString inputFile(const std::uint8_t* data, std::size_t size, const QString& nam
 // A session as `measure --home` runs it, in a home of its own with the default settings and no
 // instrument; null when it cannot start. Made once.
 MeasurementSession* measuringSession();
+// LLVMFuzzerInitialize of a target that measures: the application, then the session.
+int initMeasuring(int* argc, char*** argv);
 // Forgets the messages the last input made the session give.
 void clearMessages();
 

@@ -14,9 +14,7 @@
 #include "references/roll_types.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qp::fuzz::initApplication(argc, argv);
-    qp::fuzz::measuringSession();
-    return 0;
+    return qp::fuzz::initMeasuring(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,9 +9,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qp::fuzz::initApplication(argc, argv);
-    qp::fuzz::measuringSession();
-    return 0;
+    return qp::fuzz::initMeasuring(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
