@@ -12,20 +12,11 @@
 #include "app/session.h"
 #include "device/virtual_bench.h"
 #include "modes/flute.h"
+#include "scan_images.h"
+
+using qpbench::fluteImage;
 
 namespace {
-
-// An "E" flute as the simulated instrument's capture delivers it.
-const QImage& fluteImage() {
-    static const QImage img = [] {
-        qp::bench::BenchSetup s;
-        QString error;
-        qp::bench::makeBenchSetup("flute", {{"flute", "E"}}, &s, &error);
-        qp::bench::FrameRenderer r;
-        return qp::bench::captureImage(s, qp::bench::renderCapture(s, r));
-    }();
-    return img;
-}
 
 void BM_FluteFloorTwoPass(benchmark::State& state) {
     const QImage& img = fluteImage();

@@ -16,19 +16,11 @@
 #include "device/virtual_bench.h"
 #include "history/control_chart.h"
 #include "history/history_store.h"
+#include "scan_images.h"
+
+using qpbench::fluteImage;
 
 namespace {
-
-const QImage& fluteImage() {
-    static const QImage img = [] {
-        qp::bench::BenchSetup s;
-        QString error;
-        qp::bench::makeBenchSetup("flute", {{"flute", "E"}}, &s, &error);
-        qp::bench::FrameRenderer r;
-        return qp::bench::captureImage(s, qp::bench::renderCapture(s, r));
-    }();
-    return img;
-}
 
 // A session that has just measured a flute against the chosen flute "E".
 struct MeasuredFlute {

@@ -1,5 +1,7 @@
 #include "scan_images.h"
 
+#include "device/virtual_bench.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -29,6 +31,17 @@ QImage noisyWaveScan(double amplitude, double period, double phase, unsigned see
         }
     }
     return im;
+}
+
+const QImage& fluteImage() {
+    static const QImage img = [] {
+        qp::bench::BenchSetup s;
+        QString error;
+        qp::bench::makeBenchSetup("flute", {{"flute", "E"}}, &s, &error);
+        qp::bench::FrameRenderer r;
+        return qp::bench::captureImage(s, qp::bench::renderCapture(s, r));
+    }();
+    return img;
 }
 
 }  // namespace qpbench

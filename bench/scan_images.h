@@ -10,4 +10,7 @@ namespace qpbench {
 // shifts the wave (radians); `seed` fixes the noise.
 QImage noisyWaveScan(double amplitude, double period, double phase, unsigned seed);
 
+// An "E" flute as the simulated instrument's capture delivers it (made once).
+const QImage& fluteImage();
+
 }  // namespace qpbench
