@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     // The instrument's camera when it is attached, else the simulated instrument (key CAMERA).
     qp::SessionCamera& camera = qp::SessionCamera::install(w.session());
     camera.simulated().setAutoOperator(true);
+    camera.followFluteTable();
     camera.fluteImgs = [&w] { return w.FrmSettings->FluteImgs(); };
     QDockWidget* dock = qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
     QObject::connect(&w.session(), &qp::MeasurementSession::languageChanged, dock,

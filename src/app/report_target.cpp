@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/language.h"
+#include "core/language_texts.h"
 #include "core/textfile.h"
 
 namespace qp {
@@ -17,15 +19,12 @@ QString ReportTarget(const TMainSettings& s, const QString& chosenFile, TReportK
     }
     const QString path = QFileInfo(chosenFile).absoluteFilePath();
     if (QFileInfo(path).isDir()) {
-        if (error)
-            *error = QStringLiteral("The report %1 cannot be written: it is a folder.")
-                         .arg(QDir::toNativeSeparators(path));
+        if (error) *error = MessageText(txt::ReportIsFolder).arg(QDir::toNativeSeparators(path));
         return QString();
     }
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         if (error)
-            *error = QStringLiteral("The report %1 cannot be written: its folder does not exist.")
-                         .arg(QDir::toNativeSeparators(path));
+            *error = MessageText(txt::ReportFolderMissing).arg(QDir::toNativeSeparators(path));
         return QString();
     }
     return path;

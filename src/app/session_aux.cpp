@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "core/config_files.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 
 namespace qp {
 
@@ -27,7 +28,7 @@ bool MeasurementSession::Connect1Click() {
             calStore.LoadCal(cf_inifile);
             QString error;
             if (!copyConfigToHome(cf_inifile, G_inifile, &error))
-                prompts().message(QStringLiteral("\"%1\" could not be copied to \"%2\": %3")
+                prompts().message(MessageText(txt::DeviceConfigNotCopied)
                                       .arg(QDir::toNativeSeparators(file),
                                            QDir::toNativeSeparators(G_inifile), error),
                                   LanguageText(QStringLiteral("MAINMENU"), 11));

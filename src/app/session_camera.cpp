@@ -72,6 +72,22 @@ void SessionCamera::offerCalibrationTargets() {
     sim_.offerTargets(n, first);
 }
 
+void SessionCamera::followFluteTable() {
+    offerFluteTable();
+    connect(&s_, &MeasurementSession::gridsChanged, this, &SessionCamera::offerFluteTable,
+            Qt::UniqueConnection);
+}
+
+void SessionCamera::offerFluteTable() {
+    const TStandard& t = s_.fluteRef.CFLUTES;
+    bench::BenchFluteTable table{t.Name.isEmpty() ? QStringLiteral("?") : t.Name, {}};
+    for (int i = 0; i < FluteCount(t); ++i) {
+        const auto& v = t.Ref[size_t(i)].values;
+        table.flutes.push_back({t.Ref[size_t(i)].name, v[F_HEIGHT], v[F_PITCH], v[F_M]});
+    }
+    sim_.setFluteTable(table);
+}
+
 void SessionCamera::setMaxPrev(bool on) {
     s_.MaxPrev = on;
     emit s_.viewChanged();

@@ -36,6 +36,10 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
     // Overrides the setting "CAMERA" (the command line always uses the simulated instrument).
     std::optional<CameraChoice> choiceOverride;
 
+    // The simulated instrument offers the flutes of the flute table in force, now and after
+    // every change of it (the command line keeps the bench's built-in tables).
+    void followFluteTable();
+
     // ---- CameraPort ----
     int VideoStatus() const override { return acq_.VideoStatus; }
     void setVideoStatus(int state) override { acq_.VideoStatus = state; }
@@ -90,6 +94,7 @@ class SessionCamera : public QObject, public CameraPort, public AcquisitionHost 
 
   private:
     void offerCalibrationTargets();
+    void offerFluteTable();
     MeasurementSession& s_;
     QtCamera real_;
     SimulatedCamera sim_;

@@ -247,8 +247,7 @@ void MeasurementSession::FluteTableChanged() {
         settleFlutePage();
     }
     if (!lost.isEmpty())
-        setStatus(2, QStringLiteral("Flute %1 is not in the new flute table: no flute chosen")
-                         .arg(lost.join(QStringLiteral(", "))));
+        setStatus(2, MessageText(txt::FluteNotInNewTable).arg(lost.join(QStringLiteral(", "))));
     emit gridsChanged();
 }
 

@@ -14,6 +14,7 @@
 #include "core/image_ops.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/language_texts.h"
 #include "core/numbers.h"
 #include "core/sample_image.h"
 #include "core/settings_keys.h"
@@ -72,9 +73,8 @@ void LoadRollbtnClick(MeasurementSession& s) {
     std::vector<QImage> frames;
     QImage cap;
     auto unreadable = [&](const QString& file) {
-        s.prompts().message(QStringLiteral("%1 cannot be read as an image: nothing was analysed.")
-                                .arg(QDir::toNativeSeparators(file)),
-                            o.title);
+        s.prompts().message(
+            MessageText(txt::RollImageUnreadable).arg(QDir::toNativeSeparators(file)), o.title);
         s.setProgress(100);
         emit s.viewChanged();
     };
@@ -95,7 +95,7 @@ void LoadRollbtnClick(MeasurementSession& s) {
             s.setProgress(int(roundEven((i + 1) * 100.0 / 16)));
         }
         if (frames.empty()) {
-            s.prompts().message(QStringLiteral("No roll image %1 was found: nothing was analysed.")
+            s.prompts().message(MessageText(txt::RollImageNotFound)
                                     .arg(QDir::toNativeSeparators(base + QString::number(first) +
                                                                   QStringLiteral(".bmp"))),
                                 o.title);

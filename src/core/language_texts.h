@@ -255,6 +255,10 @@ inline constexpr LangText SimSnapshotHint{sec::QPSIMULATOR, 4};
 inline constexpr LangText SimAutoOperator{sec::QPSIMULATOR, 5};
 inline constexpr LangText SimPosition{sec::QPSIMULATOR, 6};
 inline constexpr LangText SimDockTitle{sec::QPSIMULATOR, 7};
+inline constexpr LangText SimFluteTable{sec::QPSIMULATOR, 8};
+inline constexpr LangText SimDefault{sec::QPSIMULATOR, 9};  // %1 value
+// 10 .. 105: the samples' descriptions, the parameters' labels and hints, the choices and the
+// problems of a sample, keyed by the bench's names in device/ui/simulated_panel.cpp.
 
 // QPMESSAGES: the program's own messages ("#" is a line break).
 inline constexpr LangText LanguageNotAName{sec::QPMESSAGES, 1};   // %1 name
@@ -322,7 +326,18 @@ inline constexpr LangText CreaseNoProfile{sec::QPMESSAGES, 61};
 inline constexpr LangText CreaseOffCentre{sec::QPMESSAGES, 62};
 inline constexpr LangText CreaseAtScanEnd{sec::QPMESSAGES, 63};
 inline constexpr LangText RollTopOffCentre{sec::QPMESSAGES, 64};
-inline constexpr LangText LanguageFileMissing{sec::QPMESSAGES, 65};  // %1 file
+inline constexpr LangText LanguageFileMissing{sec::QPMESSAGES, 65};    // %1 file
+inline constexpr LangText ImageMissing{sec::QPMESSAGES, 66};           // %1 file
+inline constexpr LangText ImageNotPng{sec::QPMESSAGES, 67};            // %1 file
+inline constexpr LangText ImageNotReadable{sec::QPMESSAGES, 68};       // %1 file
+inline constexpr LangText ImageTooLarge{sec::QPMESSAGES, 69};          // %1 file, %2 x %3 pixels
+inline constexpr LangText ImageNotDecoded{sec::QPMESSAGES, 70};        // %1 file, %2 why
+inline constexpr LangText RollImageUnreadable{sec::QPMESSAGES, 71};    // %1 file
+inline constexpr LangText RollImageNotFound{sec::QPMESSAGES, 72};      // %1 file
+inline constexpr LangText DeviceConfigNotCopied{sec::QPMESSAGES, 73};  // %1 from, %2 to, %3 why
+inline constexpr LangText FluteNotInNewTable{sec::QPMESSAGES, 74};     // %1 flutes
+inline constexpr LangText ReportIsFolder{sec::QPMESSAGES, 75};         // %1 file
+inline constexpr LangText ReportFolderMissing{sec::QPMESSAGES, 76};    // %1 file
 
 // QPHISTORY: the History window, its charts and its exports.
 inline constexpr LangText HistoryWindowTitle{sec::QPHISTORY, 1};

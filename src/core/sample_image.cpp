@@ -58,25 +58,24 @@ bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error) {
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     if (!QFileInfo(fileName).isFile()) {
-        setError(error, QStringLiteral("%1 does not exist.").arg(fileName));
+        setError(error, LanguageText(txt::ImageMissing).arg(fileName));
         return false;
     }
     if (!reader.canRead() || reader.format() != "png") {
-        setError(error, QStringLiteral("%1 is not a PNG image.").arg(fileName));
+        setError(error, LanguageText(txt::ImageNotPng).arg(fileName));
         return false;
     }
     // Judge the size from the header before anything is decoded.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        setError(error, QStringLiteral("%1 is not a readable PNG image.").arg(fileName));
+        setError(error, LanguageText(txt::ImageNotReadable).arg(fileName));
         return false;
     }
     if (size.width() > kMaxSampleImageSide || size.height() > kMaxSampleImageSide ||
         qint64(size.width()) * size.height() > kMaxSampleImagePixels) {
-        setError(error, QStringLiteral("%1 is too large (%2 x %3 pixels).")
-                            .arg(fileName)
-                            .arg(size.width())
-                            .arg(size.height()));
+        setError(
+            error,
+            LanguageText(txt::ImageTooLarge).arg(fileName).arg(size.width()).arg(size.height()));
         return false;
     }
     // Decoders may use 8 bytes per pixel internally (16-bit PNGs).
@@ -84,8 +83,7 @@ bool LoadBmpAsPng(QImage& bitmap, const QString& fileName, QString* error) {
     QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), limitMb));
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull() || decoded.size() != size) {
-        setError(error, QStringLiteral("%1 is not a readable PNG image (%2).")
-                            .arg(fileName, reader.errorString()));
+        setError(error, LanguageText(txt::ImageNotDecoded).arg(fileName, reader.errorString()));
         return false;
     }
     QImage converted = decoded.convertToFormat(QImage::Format_BGR888);

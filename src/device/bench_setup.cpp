@@ -54,6 +54,11 @@ QStringList fluteNames(const TFLUTEDEFS& t) {
     return n;
 }
 
+BenchParam following(BenchParam p, const QStringList& drivers) {
+    p.follows = drivers;
+    return p;
+}
+
 BenchParam offsetParam(const QString& what) {
     return num("offset", "0", "mm", -50, 50, what);
 }
@@ -92,9 +97,13 @@ std::vector<BenchMode> buildModes() {
                    "nominal flute of the table (custom: give all three sizes)"),
             choice("table", kDefaultFluteTableName, {kDefaultFluteTableName, kDinFluteTableName},
                    "flute table of the preset"),
-            num("height", "", "mm", 0.05, 10, "flute height, material included (default: preset)"),
-            num("pitch", "", "mm", 0.3, 20, "flute pitch (default: preset)"),
-            num("material", "", "mm", 0, 2, "material thickness (default: preset)"),
+            following(num("height", "", "mm", 0.05, 10,
+                          "flute height, material included (default: preset)"),
+                      {"flute", "table"}),
+            following(num("pitch", "", "mm", 0.3, 20, "flute pitch (default: preset)"),
+                      {"flute", "table"}),
+            following(num("material", "", "mm", 0, 2, "material thickness (default: preset)"),
+                      {"flute", "table"}),
             num("valley-brightness", "0.5", "", 0.05, 1, "line brightness in the valleys"),
             offsetParam("crest position from the frame centre"),
             tiltParam(),
@@ -170,21 +179,23 @@ std::vector<BenchMode> buildModes() {
          true,
          SampleColour::White,
          {integer("groove", "2", 1, 3, "groove 1, 2 or 3 (CALD1..CALD3: 0.05, 0.5, 1.8 mm)"),
-          num("depth", "", "mm", 0.005, 3, "groove depth (default: that of the groove)"),
+          following(num("depth", "", "mm", 0.005, 3, "groove depth (default: that of the groove)"),
+                    {"groove"}),
           num("width", "5.5", "mm", 0.5, 8, "groove width at the surface"), flank,
           offsetParam("groove centre from the frame centre"), tiltParam()}});
-    m.push_back(
-        {"verify-step",
-         "verification scale: one step of the step target",
-         CR_BEAD,
-         true,
-         SampleColour::White,
-         {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
-          num("height", "", "mm", 0.01, 3, "step height (default: that of the step in --heights)"),
-          numList("heights", "0.1,0.2,0.3,0.4,0.5,0.6,0.7", "mm", 0.01, 3,
-                  "the scale's seven step heights H1..H7"),
-          num("width", "5.5", "mm", 0.5, 8, "step width between its feet"), flank,
-          offsetParam("step centre from the frame centre"), tiltParam()}});
+    m.push_back({"verify-step",
+                 "verification scale: one step of the step target",
+                 CR_BEAD,
+                 true,
+                 SampleColour::White,
+                 {integer("step", "1", 1, 7, "step 1..7 (H1..H7: 0.1 .. 0.7 mm)"),
+                  following(num("height", "", "mm", 0.01, 3,
+                                "step height (default: that of the step in --heights)"),
+                            {"step", "heights"}),
+                  numList("heights", "0.1,0.2,0.3,0.4,0.5,0.6,0.7", "mm", 0.01, 3,
+                          "the scale's seven step heights H1..H7"),
+                  num("width", "5.5", "mm", 0.5, 8, "step width between its feet"), flank,
+                  offsetParam("step centre from the frame centre"), tiltParam()}});
     m.push_back({"verify-groove",
                  "verification: groove of the target",
                  CR_BEAD,
@@ -236,9 +247,11 @@ class Reader {
            const QMap<QString, QString>& defaults)
         : params_(params), given_(given), defaults_(defaults) {}
 
-    bool ok() const { return error_.isEmpty(); }
-    const QString& error() const { return error_; }
+    bool ok() const { return error_.kind == BenchProblem::None; }
+    const BenchProblem& error() const { return error_; }
     QMap<QString, QString> effective;
+    // Choices that replace a parameter's own (the flutes of the table in force).
+    QMap<QString, QStringList> choicesFor;
 
     bool has(const QString& name) const {
         return given_.contains(name) && !given_.value(name).trimmed().isEmpty();
@@ -250,12 +263,14 @@ class Reader {
                     : defaults_.contains(name) ? defaults_.value(name)
                     : p                        ? p->defaultValue
                                                : QString();
-        if (p && !p->choices.isEmpty() && !t.isEmpty()) {
-            const auto it = std::find_if(
-                p->choices.begin(), p->choices.end(),
-                [&](const QString& c) { return c.compare(t, Qt::CaseInsensitive) == 0; });
-            if (it == p->choices.end()) {
-                fail(QString("--%1: '%2' is not one of %3").arg(name, t, p->choices.join(", ")));
+        const QStringList& choices =
+            choicesFor.contains(name) ? choicesFor[name] : (p ? p->choices : QStringList());
+        if (!choices.isEmpty() && !t.isEmpty()) {
+            const auto it = std::find_if(choices.begin(), choices.end(), [&](const QString& c) {
+                return c.compare(t, Qt::CaseInsensitive) == 0;
+            });
+            if (it == choices.end()) {
+                fail({BenchProblem::NotOneOf, name, {t, choices.join(", ")}});
                 return {};
             }
             t = *it;
@@ -271,7 +286,7 @@ class Reader {
         bool ok = false;
         const double v = QLocale::c().toDouble(t, &ok);
         if (!ok || !std::isfinite(v)) {
-            fail(QString("--%1: '%2' is not a number").arg(name, t));
+            fail({BenchProblem::NotANumber, name, {t}});
             return fallback;
         }
         check(p, name, v);
@@ -285,7 +300,7 @@ class Reader {
         bool ok = false;
         const long long v = t.toLongLong(&ok);
         if (!ok) {
-            fail(QString("--%1: '%2' is not a whole number").arg(name, t));
+            fail({BenchProblem::NotAWholeNumber, name, {t}});
             return fallback;
         }
         check(p, name, double(v));
@@ -300,17 +315,16 @@ class Reader {
         const QStringList parts = t.split(',');
         // Each component is rendered over the whole scan: a long list only costs time.
         if (parts.size() > kMaxListValues) {
-            fail(QString("--%1: at most %2 values, not %3")
-                     .arg(name)
-                     .arg(kMaxListValues)
-                     .arg(parts.size()));
+            fail({BenchProblem::TooManyValues,
+                  name,
+                  {QString::number(kMaxListValues), QString::number(parts.size())}});
             return {};
         }
         for (const QString& part : parts) {
             bool ok = false;
             const double v = QLocale::c().toDouble(part.trimmed(), &ok);
             if (!ok || !std::isfinite(v)) {
-                fail(QString("--%1: '%2' is not a list of numbers").arg(name, t));
+                fail({BenchProblem::NotAList, name, {t}});
                 return {};
             }
             check(p, name, v);
@@ -319,8 +333,8 @@ class Reader {
         return out;
     }
 
-    void fail(const QString& message) {
-        if (error_.isEmpty()) error_ = message;
+    void fail(const BenchProblem& problem) {
+        if (error_.kind == BenchProblem::None) error_ = problem;
     }
 
   private:
@@ -331,17 +345,20 @@ class Reader {
     }
     void check(const BenchParam* p, const QString& name, double v) {
         if (p && p->min < p->max && (v < p->min || v > p->max))
-            fail(QString("--%1: %2 is outside %3 .. %4").arg(name).arg(v).arg(p->min).arg(p->max));
+            fail({BenchProblem::OutsideRange,
+                  name,
+                  {QString::number(v), QString::number(p->min), QString::number(p->max)}});
     }
 
     std::vector<const BenchParam*> params_;
     const QMap<QString, QString>& given_;
     const QMap<QString, QString>& defaults_;
-    QString error_;
+    BenchProblem error_;
 };
 
-const TFLUTEDEFS& fluteTable(const QString& name) {
-    return name == kDinFluteTableName ? DINFLUTES : DEFCFLUTES;
+void warn(BenchSetup& s, const BenchProblem& p) {
+    s.warningProblems.push_back(p);
+    s.warnings << benchProblemText(p);
 }
 
 // The rows of the line over the view must stay where the mode's analysis reads them.
@@ -362,14 +379,10 @@ void checkFit(BenchSetup& s) {
         last = kFrameHeight - 11;
     }
     if (top < first || bottom > last)
-        s.warnings << QString(
-                          "the sample spans camera rows %1 .. %2, outside the rows %3 .. %4 "
-                          "that this mode measures; lower --ppi or --znfaktor, or move "
-                          "--base-row")
-                          .arg(std::lround(top))
-                          .arg(std::lround(bottom))
-                          .arg(first)
-                          .arg(last);
+        warn(s, {BenchProblem::SampleOutsideRows,
+                 {},
+                 {QString::number(std::lround(top)), QString::number(std::lround(bottom)),
+                  QString::number(first), QString::number(last)}});
 }
 
 }  // namespace
@@ -390,10 +403,89 @@ const std::vector<BenchParam>& benchCameraParams() {
     return p;
 }
 
+BenchFluteTable builtInBenchFluteTable(const QString& name) {
+    const bool din = name == kDinFluteTableName;
+    const TFLUTEDEFS& t = din ? DINFLUTES : DEFCFLUTES;
+    BenchFluteTable out{QString::fromLatin1(din ? kDinFluteTableName : kDefaultFluteTableName), {}};
+    for (size_t i = 0; i < t.names.size(); ++i)
+        out.flutes.push_back({QString::fromLatin1(t.names[i]), t.values[i][F_HEIGHT],
+                              t.values[i][F_PITCH], t.values[i][F_M]});
+    return out;
+}
+
+QString benchProblemText(const BenchProblem& p) {
+    const QString opt = "--" + p.param;
+    auto arg = [&](int i) { return i < p.args.size() ? p.args[i] : QString(); };
+    switch (p.kind) {
+        case BenchProblem::None:
+            return {};
+        case BenchProblem::UnknownMode:
+            return QString("unknown mode '%1'; modes: %2").arg(arg(0), arg(1));
+        case BenchProblem::UnknownParam:
+            return QString("unknown parameter %1 for mode %2 (see render --help)").arg(opt, arg(0));
+        case BenchProblem::NotOneOf:
+            return QString("%1: '%2' is not one of %3").arg(opt, arg(0), arg(1));
+        case BenchProblem::NotANumber:
+            return QString("%1: '%2' is not a number").arg(opt, arg(0));
+        case BenchProblem::NotAWholeNumber:
+            return QString("%1: '%2' is not a whole number").arg(opt, arg(0));
+        case BenchProblem::TooManyValues:
+            return QString("%1: at most %2 values, not %3").arg(opt, arg(0), arg(1));
+        case BenchProblem::NotAList:
+            return QString("%1: '%2' is not a list of numbers").arg(opt, arg(0));
+        case BenchProblem::OutsideRange:
+            return QString("%1: %2 is outside %3 .. %4").arg(opt, arg(0), arg(1), arg(2));
+        case BenchProblem::OffsetsCount:
+            return "--offsets: give five frame offsets";
+        case BenchProblem::OffsetsNotWhole:
+            return "--offsets: whole pixels only";
+        case BenchProblem::DepthsAndPeriodsDiffer:
+            return "--depth and --period need the same number of values";
+        case BenchProblem::PhasesAndDepthsDiffer:
+            return "--phase needs one value or as many as --depth";
+        case BenchProblem::FluteNotInTable:
+            return QString("--flute: '%1' is not in table %2 (%3)").arg(arg(0), arg(1), arg(2));
+        case BenchProblem::CustomFluteNeedsSizes:
+            return "--flute custom needs --height, --pitch and --material";
+        case BenchProblem::MaterialNotBelowHeight:
+            return "--material must be less than the flute height";
+        case BenchProblem::BottomNotBelowWidth:
+            return "--bottom must be less than --width";
+        case BenchProblem::EdgeNotBelowWidth:
+            return "--edge must be less than --width";
+        case BenchProblem::FlankNotBelowHalfWidth:
+            return "--flank must be less than half of --width";
+        case BenchProblem::RollShapeImpossible:
+            return arg(0);
+        case BenchProblem::SampleOutsideRows:
+            return QString(
+                       "the sample spans camera rows %1 .. %2, outside the rows %3 .. %4 "
+                       "that this mode measures; lower --ppi or --znfaktor, or move "
+                       "--base-row")
+                .arg(arg(0), arg(1), arg(2), arg(3));
+        case BenchProblem::FluteValleysOutside:
+            return "the flute's valleys lie outside the columns 100 .. 1180 the flute analysis "
+                   "searches; lower --ppi";
+        case BenchProblem::RollValleysOutside:
+            return "the roll's valleys lie outside the columns 40 .. 1240 the roll analysis "
+                   "fits; lower --ppi";
+    }
+    return {};
+}
+
 bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
                     QString* error, const QMap<QString, QString>& defaults) {
-    auto failWith = [&](const QString& message) {
-        if (error) *error = message;
+    BenchProblem problem;
+    if (buildBenchSetup(modeName, values, out, &problem, defaults)) return true;
+    if (error) *error = benchProblemText(problem);
+    return false;
+}
+
+bool buildBenchSetup(const QString& modeName, const QMap<QString, QString>& values, BenchSetup* out,
+                     BenchProblem* problem, const QMap<QString, QString>& defaults,
+                     const BenchFluteTable* flutes) {
+    auto failWith = [&](const BenchProblem& p) {
+        if (problem) *problem = p;
         return false;
     };
     const BenchMode* mode = findBenchMode(modeName);
@@ -401,7 +493,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
         QStringList names;
         for (const BenchMode& m : benchModes())
             names << m.name;
-        return failWith(QString("unknown mode '%1'; modes: %2").arg(modeName, names.join(", ")));
+        return failWith({BenchProblem::UnknownMode, {}, {modeName, names.join(", ")}});
     }
     std::vector<const BenchParam*> params;
     for (const BenchParam& p : mode->params)
@@ -411,9 +503,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
     for (auto it = values.begin(); it != values.end(); ++it) {
         const bool known = std::any_of(params.begin(), params.end(),
                                        [&](const BenchParam* p) { return p->name == it.key(); });
-        if (!known)
-            return failWith(QString("unknown parameter --%1 for mode %2 (see render --help)")
-                                .arg(it.key(), mode->name));
+        if (!known) return failWith({BenchProblem::UnknownParam, it.key(), {mode->name}});
     }
 
     Reader r(params, values, defaults);
@@ -446,9 +536,10 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
     s.seed = quint64(r.integerValue("seed"));
     const std::vector<double> offsets = r.list("offsets");
     if (r.ok()) {
-        if (offsets.size() != 5) r.fail("--offsets: give five frame offsets");
+        if (offsets.size() != 5) r.fail({BenchProblem::OffsetsCount, "offsets", {}});
         for (size_t i = 0; i < offsets.size() && i < 5; ++i) {
-            if (offsets[i] != std::floor(offsets[i])) r.fail("--offsets: whole pixels only");
+            if (offsets[i] != std::floor(offsets[i]))
+                r.fail({BenchProblem::OffsetsNotWhole, "offsets", {}});
             s.scan.offsets[i] = std::int32_t(offsets[i]);
         }
     }
@@ -475,10 +566,10 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             const std::vector<double> depth = r.list("depth"), period = r.list("period");
             std::vector<double> phase = r.list("phase");
             if (r.ok() && depth.size() != period.size())
-                r.fail("--depth and --period need the same number of values");
+                r.fail({BenchProblem::DepthsAndPeriodsDiffer, "period", {}});
             if (r.ok() && phase.size() == 1) phase.resize(depth.size(), phase[0]);
             if (r.ok() && phase.size() != depth.size())
-                r.fail("--phase needs one value or as many as --depth");
+                r.fail({BenchProblem::PhasesAndDepthsDiffer, "phase", {}});
             for (size_t i = 0; r.ok() && i < depth.size(); ++i)
                 w.waves.push_back({period[i], depth[i], phase[i]});
             w.roughnessMm = r.number("roughness");
@@ -488,23 +579,38 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
         }
         case CR_FLUTE: {
             FluteShape f;
-            const QString table = r.text("table");
-            const QString name = r.text("flute");
-            const TFLUTEDEFS& t = fluteTable(table);
-            const QStringList names = fluteNames(t);
+            const BenchFluteTable t = flutes ? *flutes : builtInBenchFluteTable(r.text("table"));
+            QStringList names;
+            for (const BenchFlute& b : t.flutes)
+                names << b.name;
+            if (flutes) {
+                r.choicesFor["flute"] = names + QStringList{"custom"};
+                r.effective["table"] = t.name;
+            }
+            QString name;
+            if (flutes && !r.has("flute") && !defaults.contains("flute")) {
+                // A table without the usual default flute starts at its first.
+                const auto p = std::find_if(mode->params.begin(), mode->params.end(),
+                                            [](const BenchParam& q) { return q.name == "flute"; });
+                name = names.contains(p->defaultValue) || names.isEmpty() ? p->defaultValue
+                                                                          : names.first();
+                r.effective["flute"] = name;
+            } else {
+                name = r.text("flute");
+            }
             if (r.ok() && name != "custom") {
                 const int i = int(names.indexOf(name));
                 if (i < 0) {
-                    r.fail(QString("--flute: '%1' is not in table %2 (%3)")
-                               .arg(name, table, names.join(", ")));
+                    r.fail(
+                        {BenchProblem::FluteNotInTable, "flute", {name, t.name, names.join(", ")}});
                 } else {
                     f.name = name;
-                    f.heightMm = t.values[i][F_HEIGHT];
-                    f.pitchMm = t.values[i][F_PITCH];
-                    f.materialMm = t.values[i][F_M];
+                    f.heightMm = t.flutes[size_t(i)].heightMm;
+                    f.pitchMm = t.flutes[size_t(i)].pitchMm;
+                    f.materialMm = t.flutes[size_t(i)].materialMm;
                 }
             } else if (r.ok() && !(r.has("height") && r.has("pitch") && r.has("material"))) {
-                r.fail("--flute custom needs --height, --pitch and --material");
+                r.fail({BenchProblem::CustomFluteNeedsSizes, "flute", {}});
             }
             f.heightMm = r.number("height", f.heightMm);
             f.pitchMm = r.number("pitch", f.pitchMm);
@@ -513,7 +619,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             r.effective["pitch"] = QString::number(f.pitchMm);
             r.effective["material"] = QString::number(f.materialMm);
             if (r.ok() && f.materialMm >= f.heightMm)
-                r.fail("--material must be less than the flute height");
+                r.fail({BenchProblem::MaterialNotBelowHeight, "material", {}});
             f.valleyBrightness = r.number("valley-brightness");
             f.crestMm = centreMm + offset;
             profileRows = (f.heightMm - f.materialMm) * cam.rowsPerMm();
@@ -522,8 +628,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             const double halfPitchPx = f.pitchMm / 2 * cam.colsPerMm();
             const double crestPx = f.crestMm * cam.colsPerMm();
             if (crestPx - halfPitchPx < 100 || crestPx + halfPitchPx > 1180)
-                s.warnings << "the flute's valleys lie outside the columns 100 .. 1180 the flute "
-                              "analysis searches; lower --ppi";
+                warn(s, {BenchProblem::FluteValleysOutside, {}, {}});
             break;
         }
         case CR_CREASE: {
@@ -533,7 +638,8 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             c.bottomMm = r.number("bottom");
             c.caliperMm = r.number("caliper");
             c.centreMm = centreMm + offset;
-            if (r.ok() && c.bottomMm >= c.widthMm) r.fail("--bottom must be less than --width");
+            if (r.ok() && c.bottomMm >= c.widthMm)
+                r.fail({BenchProblem::BottomNotBelowWidth, "bottom", {}});
             s.sample.shape = c;
             break;
         }
@@ -545,7 +651,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             e.edgeMm = r.number("edge");
             e.centreMm = centreMm + offset;
             if (r.ok() && e.plateau && e.edgeMm >= e.widthMm)
-                r.fail("--edge must be less than --width");
+                r.fail({BenchProblem::EdgeNotBelowWidth, "edge", {}});
             s.sample.shape = e;
             break;
         }
@@ -560,15 +666,15 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
             g.topMm = centreMm + offset;
             g.empty = r.number("empty") != 0;
             QString why;
-            if (r.ok() && !rollGeometry(g, nullptr, &why)) r.fail(why);
+            if (r.ok() && !rollGeometry(g, nullptr, &why))
+                r.fail({BenchProblem::RollShapeImpossible, "tip-radius", {why}});
             profileRows = g.heightMm * cam.rowsPerMm();
             defaultBase = cam.corrTop() + cropRows / 2.0 + profileRows / 2;
             s.sample.shape = g;
             const double pitchPx = g.pitchMm * cam.colsPerMm();
             const double topPx = g.topMm * cam.colsPerMm();
             if (topPx - pitchPx / 2 < 40 || topPx + pitchPx / 2 > 1240)
-                s.warnings << "the roll's valleys lie outside the columns 40 .. 1240 the roll "
-                              "analysis fits; lower --ppi";
+                warn(s, {BenchProblem::RollValleysOutside, {}, {}});
             break;
         }
         case CR_BEAD: {
@@ -599,7 +705,7 @@ bool makeBenchSetup(const QString& modeName, const QMap<QString, QString>& value
                 t.heightMm = -r.number("depth");
             }
             if (r.ok() && 2 * t.flankMm >= t.widthMm + t.flankMm)
-                r.fail("--flank must be less than half of --width");
+                r.fail({BenchProblem::FlankNotBelowHalfWidth, "flank", {}});
             s.sample.shape = t;
             break;
         }

@@ -1,5 +1,7 @@
 #include "device/simulated_camera.h"
 
+#include <algorithm>
+
 namespace qp {
 
 SimulatedCamera::SimulatedCamera(QObject* parent) : Camera(parent) {
@@ -18,16 +20,44 @@ QString SimulatedCamera::benchModeFor(TCREASETYPE mode) {
 
 bool SimulatedCamera::setSample(const QString& benchMode, const QMap<QString, QString>& values,
                                 QString* error) {
+    bench::BenchProblem problem;
+    if (setSample(benchMode, values, &problem)) return true;
+    if (error) *error = bench::benchProblemText(problem);
+    return false;
+}
+
+bool SimulatedCamera::setSample(const QString& benchMode, const QMap<QString, QString>& values,
+                                bench::BenchProblem* problem) {
     bench::BenchSetup s;
-    QString why;
-    if (!bench::makeBenchSetup(benchMode, values, &s, &why)) {
-        if (error) *error = why;
+    if (!bench::buildBenchSetup(benchMode, values, &s, problem, {},
+                                fluteTable_.name.isEmpty() ? nullptr : &fluteTable_))
         return false;
-    }
     setup_ = std::move(s);
     chosen_[setup_.modeName] = values;
     emit sampleChanged();
     return true;
+}
+
+void SimulatedCamera::setFluteTable(const bench::BenchFluteTable& table) {
+    if (table == fluteTable_) return;
+    fluteTable_ = table;
+    // A flute of the table takes the new table's sizes; one the new table lacks would fail
+    // every later setSample, so the sample goes back to the table's default flute. Custom
+    // sizes stay.
+    const QString flute = SimulatedCamera::benchModeFor(CR_FLUTE);
+    QMap<QString, QString> v = chosen_.value(flute);
+    const QString name = v.value("flute");
+    const bool known = std::any_of(table.flutes.begin(), table.flutes.end(),
+                                   [&](const bench::BenchFlute& f) { return f.name == name; });
+    if (name != "custom") {
+        if (!known) v.remove("flute");
+        for (const char* size : {"height", "pitch", "material"})
+            v.remove(size);
+    }
+    if (!table.name.isEmpty()) v.remove("table");
+    chosen_[flute] = v;
+    emit fluteTableChanged();
+    if (setup_.modeName == flute) setSample(flute, chosen_.value(flute));
 }
 
 void SimulatedCamera::followMode(TCREASETYPE mode) {

@@ -51,6 +51,14 @@ class SimulatedCamera : public Camera {
     // stays as it was and `error` says why.
     bool setSample(const QString& benchMode, const QMap<QString, QString>& values,
                    QString* error = nullptr);
+    // The same, with the problem apart from its wording (the panel words it).
+    bool setSample(const QString& benchMode, const QMap<QString, QString>& values,
+                   bench::BenchProblem* problem);
+    // The flute table in force: flute samples take their flutes from it (empty name: the
+    // bench's built-in tables, as the command line's render). A flute sample whose flute the
+    // new table lacks becomes the table's first flute.
+    void setFluteTable(const bench::BenchFluteTable& table);
+    const bench::BenchFluteTable& fluteTable() const { return fluteTable_; }
     const bench::BenchSetup& setup() const { return setup_; }
     // The values last chosen for a bench mode (empty: all defaults).
     QMap<QString, QString> valuesFor(const QString& benchMode) const {
@@ -94,6 +102,7 @@ class SimulatedCamera : public Camera {
   signals:
     void buttonChanged(bool pressed);
     void sampleChanged();
+    void fluteTableChanged();
     void positionChanged(int k);
 
   private:
@@ -101,6 +110,7 @@ class SimulatedCamera : public Camera {
     void scheduleDelivery();
 
     bench::BenchSetup setup_;
+    bench::BenchFluteTable fluteTable_;
     QMap<QString, QMap<QString, QString>> chosen_;
     bench::FrameRenderer renderer_;
     bench::Exposure exposure_;

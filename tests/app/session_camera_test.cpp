@@ -67,6 +67,26 @@ TEST(SessionCamera, WithoutTheInstrumentTheSimulatedOneRunsSilentlyAndFollowsThe
     EXPECT_EQ(c.cam->simulated().setup().mode, CR_ROLLBS);
 }
 
+// The simulated instrument's flutes are those of the flute table in force, also after the
+// reference window puts another table in force.
+TEST(SessionCamera, TheSimulatedInstrumentFollowsTheFluteTableInForce) {
+    CameraSession c;
+    FillBuiltInTable(c.s.fluteRef.CFLUTES, DEFCFLUTES, kDefaultFluteTableName);
+    c.cam->followFluteTable();
+    const SimulatedCamera& sim = c.cam->simulated();
+    EXPECT_EQ(sim.fluteTable().name, kDefaultFluteTableName);
+    ASSERT_EQ(sim.fluteTable().flutes.size(), DEFCFLUTES.names.size());
+    EXPECT_EQ(sim.fluteTable().flutes[1].name, "E");
+    EXPECT_DOUBLE_EQ(sim.fluteTable().flutes[1].heightMm, DEFCFLUTES.values[1][F_HEIGHT]);
+
+    FillBuiltInTable(c.s.fluteRef.CFLUTES, DINFLUTES, kDinFluteTableName);
+    c.s.FluteTableChanged();
+    EXPECT_EQ(sim.fluteTable().name, kDinFluteTableName);
+    EXPECT_EQ(sim.fluteTable().flutes.front().name, "B");
+    c.s.FlutebtnClick();
+    EXPECT_EQ(sim.setup().values.value("table"), kDinFluteTableName);
+}
+
 TEST(SessionCamera, CaptureButtonTakesTheScanAndHandsItToTheAnalysis) {
     CameraSession c("SIMULATED");
     c.s.WashboardbtnClick();

@@ -264,6 +264,8 @@ class TFrmMain : public QMainWindow {
     void buildCentral();
     void buildStatusBar();
     QWidget* buildExposurePanel();
+    // Two sample colours a row where their captions fit the panel's width, else one.
+    void arrangeSampleColours();
     void buildPages();
     QWidget* buildWashboardPage();
     QWidget* buildFlutePage();

@@ -75,6 +75,7 @@ void TFrmMain::SetLanguage() {
     // captions change, the values and series stay.
     InitGridLabels();
     texts_.relabel();
+    arrangeSampleColours();
     SetHistoryLanguage();
     ApplyQtTranslation();
     FrmHelp->SetLanguage();

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/main_window.h"
 #include "core/language.h"
@@ -61,6 +62,36 @@ QToolButton* swatch(QWidget* parent, QColor c) {
 
 }  // namespace
 
+void TFrmMain::arrangeSampleColours() {
+    QWidget* box = RDBWhite->parentWidget();
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const QWidget* panel = box->parentWidget();
+    if (!grid || !panel) return;
+    QRadioButton* buttons[] = {RDBWhite, RDBGray, RDBDkGray, RDBBlack};
+    const char* swatches[] = {"SwatchWhite", "SwatchGray", "SwatchDkGray", "SwatchBlack"};
+    int swatchWidth = 0, captionWidth = 0;
+    for (int i = 0; i < 4; ++i) {
+        captionWidth = std::max(captionWidth, buttons[i]->sizeHint().width());
+        if (const QWidget* s = box->findChild<QWidget*>(QLatin1String(swatches[i])))
+            swatchWidth = std::max(swatchWidth, s->sizeHint().width());
+    }
+    const int spacing = std::max(0, grid->horizontalSpacing());
+    const QMargins m = grid->contentsMargins();
+    // The group box's frame takes a few pixels beside the layout's margins.
+    const int twoColumns =
+        m.left() + m.right() + 4 + 2 * (swatchWidth + captionWidth) + 3 * spacing;
+    const bool two = twoColumns <= panel->maximumWidth();
+    for (int i = 0; i < 4; ++i) {
+        QWidget* s = box->findChild<QWidget*>(QLatin1String(swatches[i]));
+        if (!s) continue;
+        grid->removeWidget(s);
+        grid->removeWidget(buttons[i]);
+        const int row = two ? i / 2 : i, col = two ? (i % 2) * 2 : 0;
+        grid->addWidget(s, row, col);
+        grid->addWidget(buttons[i], row, col + 1);
+    }
+}
+
 QWidget* TFrmMain::buildExposurePanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName("ExposurePanel");
@@ -94,8 +125,8 @@ QWidget* TFrmMain::buildExposurePanel() {
         colours->addButton(button, c.id);
         QToolButton* field = swatch(sample, c.swatch);
         field->setObjectName(QLatin1String(c.swatchName));
-        sg->addWidget(field, r / 2, (r % 2) * 2);
-        sg->addWidget(button, r / 2, (r % 2) * 2 + 1);
+        sg->addWidget(field, r, 0);
+        sg->addWidget(button, r, 1);
         connect(field, &QToolButton::clicked, this, [this, button, id = c.id] {
             if (syncing_) return;
             button->setChecked(true);
@@ -110,6 +141,7 @@ QWidget* TFrmMain::buildExposurePanel() {
         session_.BRScrollbarChange();
     });
     col->addWidget(sample);
+    arrangeSampleColours();
 
     auto* exposure = new QGroupBox(panel);
     texts_.title(exposure, txt::Exposure);

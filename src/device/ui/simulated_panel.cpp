@@ -15,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QVBoxLayout>
+#include <span>
 
 #include "core/language.h"
 #include "core/language_texts.h"
@@ -29,11 +30,145 @@ namespace {
 // Of the camera's own parameters, those an operator of the bench changes.
 const QStringList kSampleCameraParams = {"colour", "base-row", "jitter", "noise", "seed"};
 
+// The panel's texts of the bench's names (the command line has its own, in its option names):
+// the number of the text in the panel's language section.
+struct NamedText {
+    const char* name;
+    int k;
+};
+
+constexpr NamedText kSampleTexts[] = {
+    {"washboard", 10},  {"flute", 11},        {"crease", 12},      {"embossing", 13},
+    {"roll", 14},       {"rollp", 15},        {"rollbs", 16},      {"calib-flat", 17},
+    {"calib-bead", 18}, {"calib-groove", 19}, {"verify-step", 20}, {"verify-groove", 21},
+};
+// The label; its hint follows it.
+constexpr NamedText kParamTexts[] = {
+    {"depth", 22},
+    {"period", 24},
+    {"phase", 26},
+    {"roughness", 28},
+    {"tilt", 30},
+    {"flute", 32},
+    {"table", 34},
+    {"height", 36},
+    {"pitch", 38},
+    {"material", 40},
+    {"valley-brightness", 42},
+    {"offset", 44},
+    {"width", 46},
+    {"bottom", 48},
+    {"caliper", 50},
+    {"shape", 52},
+    {"edge", 54},
+    {"tip-radius", 56},
+    {"valley-radius", 58},
+    {"empty", 60},
+    {"flank", 62},
+    {"groove", 64},
+    {"step", 66},
+    {"heights", 68},
+    {"colour", 70},
+    {"base-row", 72},
+    {"jitter", 74},
+    {"noise", 76},
+    {"seed", 78},
+};
+constexpr NamedText kChoiceTexts[] = {
+    {"white", 80}, {"gray", 81},    {"darkgray", 82}, {"black", 83},
+    {"step", 84},  {"plateau", 85}, {"custom", 86},
+};
+constexpr int kOtherProblemText = 105;
+
+int textNumber(std::span<const NamedText> table, const QString& name) {
+    for (const NamedText& t : table)
+        if (name == QLatin1String(t.name)) return t.k;
+    return 0;
+}
+
+QString simText(int k) {
+    return LanguageText(QString::fromLatin1(sec::QPSIMULATOR), k);
+}
+
+QString sampleText(const QString& name) {
+    const int k = textNumber(kSampleTexts, name);
+    return k ? simText(k) : name;
+}
+
+QString paramLabel(const QString& name) {
+    const int k = textNumber(kParamTexts, name);
+    return k ? simText(k) : name;
+}
+
+QString choiceText(const QString& value) {
+    const int k = textNumber(kChoiceTexts, value);
+    return k ? simText(k) : value;
+}
+
 QString paramHint(const bench::BenchParam& p) {
-    QString h = p.help;
+    const int k = textNumber(kParamTexts, p.name);
+    QString h = k ? simText(k + 1) : p.name;
     if (!p.unit.isEmpty()) h += QString(" [%1]").arg(p.unit);
-    if (!p.defaultValue.isEmpty()) h += QString("\ndefault: %1").arg(p.defaultValue);
+    if (!p.defaultValue.isEmpty())
+        h += "\n" + LanguageText(txt::SimDefault).arg(choiceText(p.defaultValue));
     return h;
+}
+
+QString rowLabel(const bench::BenchParam& p) {
+    return p.unit.isEmpty() ? paramLabel(p.name)
+                            : QString("%1 (%2)").arg(paramLabel(p.name), p.unit);
+}
+
+int problemTextNumber(bench::BenchProblem::Kind kind) {
+    using P = bench::BenchProblem;
+    switch (kind) {
+        case P::NotOneOf:
+            return 87;
+        case P::NotANumber:
+            return 88;
+        case P::NotAWholeNumber:
+            return 89;
+        case P::TooManyValues:
+            return 90;
+        case P::NotAList:
+            return 91;
+        case P::OutsideRange:
+            return 92;
+        case P::DepthsAndPeriodsDiffer:
+            return 93;
+        case P::PhasesAndDepthsDiffer:
+            return 94;
+        case P::FluteNotInTable:
+            return 95;
+        case P::CustomFluteNeedsSizes:
+            return 96;
+        case P::MaterialNotBelowHeight:
+            return 97;
+        case P::BottomNotBelowWidth:
+            return 98;
+        case P::EdgeNotBelowWidth:
+            return 99;
+        case P::FlankNotBelowHalfWidth:
+            return 100;
+        case P::RollShapeImpossible:
+            return 101;
+        case P::SampleOutsideRows:
+            return 102;
+        case P::FluteValleysOutside:
+            return 103;
+        case P::RollValleysOutside:
+            return 104;
+        default:
+            return kOtherProblemText;
+    }
+}
+
+const bench::BenchParam* findParam(const bench::BenchMode& mode, const QString& name) {
+    for (const bench::BenchParam& p : mode.params)
+        if (p.name == name) return &p;
+    for (const bench::BenchParam& p : bench::benchCameraParams())
+        if (p.name == name) return &p;
+    return nullptr;
 }
 
 // A sample's description is longer than the panel is wide on a small screen: the closed box
@@ -69,7 +204,7 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     SampleBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SampleBox->setMinimumContentsLength(24);
     for (const bench::BenchMode& m : bench::benchModes())
-        SampleBox->addItem(QString("%1 - %2").arg(m.name, m.summary), m.name);
+        SampleBox->addItem(sampleText(m.name), m.name);
     layout->addWidget(SampleBox);
 
     formHost_ = new QWidget(this);
@@ -81,6 +216,7 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     Applybtn->setObjectName("Applybtn");
     layout->addWidget(Applybtn);
     ErrorLabel = new QLabel(this);
+    ErrorLabel->setObjectName("ErrorLabel");
     ErrorLabel->setWordWrap(true);
     ErrorLabel->setStyleSheet("color: #c00000");
     layout->addWidget(ErrorLabel);
@@ -109,6 +245,11 @@ SimulatedPanel::SimulatedPanel(SimulatedCamera& sim, QWidget* parent) : QWidget(
     connect(&sim_, &SimulatedCamera::positionChanged, this, &SimulatedPanel::syncPosition);
     connect(&sim_, &SimulatedCamera::buttonChanged, this,
             [this](bool down) { Snapshotbtn->setDown(down); });
+    // Another flute table offers other flutes: the flute sample's form is built anew.
+    connect(&sim_, &SimulatedCamera::fluteTableChanged, this, [this] {
+        const bench::BenchMode* mode = bench::findBenchMode(shownMode_);
+        if (mode && mode->mode == CR_FLUTE) showSample(shownMode_);
+    });
 
     qApp->installEventFilter(this);
     SetLanguage();
@@ -121,11 +262,65 @@ void SimulatedPanel::SetLanguage() {
     Snapshotbtn->setText(LanguageText(txt::SimSnapshot));
     Snapshotbtn->setToolTip(LanguageText(txt::SimSnapshotHint));
     AutoOperator->setText(LanguageText(txt::SimAutoOperator));
+    for (int i = 0; i < SampleBox->count(); ++i)
+        SampleBox->setItemText(i, sampleText(SampleBox->itemData(i).toString()));
+    SampleBox->setToolTip(SampleBox->currentText());
+    if (const bench::BenchMode* mode = bench::findBenchMode(shownMode_)) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            const bench::BenchParam* p = findParam(*mode, it.key());
+            if (!p) continue;
+            it.value()->setToolTip(paramHint(*p));
+            if (auto* label = qobject_cast<QLabel*>(form_->labelForField(it.value())))
+                label->setText(rowLabel(*p));
+            if (auto* box = qobject_cast<QComboBox*>(it.value()))
+                for (int i = 0; i < box->count(); ++i)
+                    box->setItemText(i, choiceText(box->itemData(i).toString()));
+        }
+    }
+    if (tableLabel_)
+        if (auto* label = qobject_cast<QLabel*>(form_->labelForField(tableLabel_)))
+            label->setText(LanguageText(txt::SimFluteTable));
+    showProblems();
     syncPosition();
 }
 
 SimulatedPanel::~SimulatedPanel() {
     qApp->removeEventFilter(this);
+}
+
+QString SimulatedPanel::problemText(const bench::BenchProblem& p) {
+    using P = bench::BenchProblem;
+    auto arg = [&](int i) { return i < p.args.size() ? p.args[i] : QString(); };
+    const QString text = simText(problemTextNumber(p.kind));
+    switch (p.kind) {
+        case P::NotOneOf: {
+            QStringList offered;
+            for (const QString& c : arg(1).split(", ", Qt::SkipEmptyParts))
+                offered << choiceText(c);
+            return text.arg(paramLabel(p.param), arg(0), offered.join(", "));
+        }
+        case P::NotANumber:
+        case P::NotAWholeNumber:
+        case P::NotAList:
+            return text.arg(paramLabel(p.param), arg(0));
+        case P::TooManyValues:
+            return text.arg(paramLabel(p.param), arg(0), arg(1));
+        case P::OutsideRange:
+            return text.arg(paramLabel(p.param), arg(0), arg(1), arg(2));
+        case P::FluteNotInTable:
+            return text.arg(arg(0), arg(1));
+        case P::SampleOutsideRows:
+            return text.arg(arg(0), arg(1), arg(2), arg(3));
+        default:
+            return text;
+    }
+}
+
+void SimulatedPanel::showProblems() {
+    QStringList lines;
+    for (const bench::BenchProblem& p : problems_)
+        lines << problemText(p);
+    ErrorLabel->setText(lines.join("\n"));
 }
 
 void SimulatedPanel::showSample(const QString& benchMode) {
@@ -140,6 +335,7 @@ void SimulatedPanel::showSample(const QString& benchMode) {
     formHost_ = host;
     form_ = form;
     fields.clear();
+    tableLabel_ = nullptr;
     shownMode_ = mode ? mode->name : QString();
     if (!mode) return;
     const QMap<QString, QString> values = shownValues(mode->name);
@@ -148,12 +344,40 @@ void SimulatedPanel::showSample(const QString& benchMode) {
         params.push_back(&p);
     for (const bench::BenchParam& p : bench::benchCameraParams())
         if (kSampleCameraParams.contains(p.name)) params.push_back(&p);
+    // What a choice sets: the parameters that follow it.
+    QStringList drivers;
+    for (const bench::BenchParam* p : params)
+        drivers << p->follows;
+    const bench::BenchFluteTable& inForce = sim_.fluteTable();
     for (const bench::BenchParam* p : params) {
+        if (p->name == "table" && !inForce.name.isEmpty()) {
+            // The flutes come from the table in force, which the reference window chooses.
+            tableLabel_ = new QLabel(inForce.name, formHost_);
+            tableLabel_->setObjectName("FluteTable");
+            form_->addRow(LanguageText(txt::SimFluteTable), tableLabel_);
+            continue;
+        }
+        QStringList choices = p->choices;
+        if (p->name == "flute" && !inForce.name.isEmpty()) {
+            choices.clear();
+            for (const bench::BenchFlute& f : inForce.flutes)
+                choices << f.name;
+            choices << "custom";
+        }
+        // A choice among a few whole numbers (a step of the scale) is picked from a list.
+        if (choices.isEmpty() && p->integer && drivers.contains(p->name) && p->max - p->min <= 20)
+            for (int v = int(p->min); v <= int(p->max); ++v)
+                choices << QString::number(v);
         QWidget* field;
-        if (!p->choices.isEmpty()) {
+        if (!choices.isEmpty()) {
             auto* box = new QComboBox(formHost_);
-            box->addItems(p->choices);
+            for (const QString& c : choices)
+                box->addItem(choiceText(c), c);
             box->setProperty("default", p->defaultValue);
+            if (drivers.contains(p->name)) {
+                const QString name = p->name;
+                connect(box, &QComboBox::activated, this, [this, name] { fillFollowers(name); });
+            }
             field = box;
         } else {
             auto* edit = new QLineEdit(formHost_);
@@ -163,9 +387,7 @@ void SimulatedPanel::showSample(const QString& benchMode) {
         }
         field->setObjectName(p->name);
         field->setToolTip(paramHint(*p));
-        const QString label =
-            p->unit.isEmpty() ? p->name : QString("%1 (%2)").arg(p->name, p->unit);
-        form_->addRow(label, field);
+        form_->addRow(rowLabel(*p), field);
         fields.insert(p->name, field);
     }
     fillFields(values);
@@ -178,29 +400,68 @@ QMap<QString, QString> SimulatedPanel::shownValues(const QString& benchMode) con
 
 void SimulatedPanel::fillFields(const QMap<QString, QString>& values) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (auto* box = qobject_cast<QComboBox*>(it.value()))
-            box->setCurrentText(values.value(it.key(), box->property("default").toString()));
-        else if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
+        if (auto* box = qobject_cast<QComboBox*>(it.value())) {
+            const int i =
+                box->findData(values.value(it.key(), box->property("default").toString()));
+            if (i >= 0) box->setCurrentIndex(i);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(it.value())) {
             edit->setText(values.value(it.key()));
+        }
     }
 }
 
-bool SimulatedPanel::applySample() {
+QMap<QString, QString> SimulatedPanel::formValues() const {
     QMap<QString, QString> values;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         QString v;
         if (auto* box = qobject_cast<QComboBox*>(it.value()))
-            v = box->currentText();
+            v = box->currentData().toString();
         else if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
             v = edit->text().trimmed();
         if (!v.isEmpty()) values.insert(it.key(), v);
     }
-    QString error;
-    if (!sim_.setSample(SampleBox->currentData().toString(), values, &error)) {
-        ErrorLabel->setText(error);
+    return values;
+}
+
+void SimulatedPanel::fillFollowers(const QString& driver) {
+    const bench::BenchMode* mode = bench::findBenchMode(shownMode_);
+    if (!mode) return;
+    QStringList followers, drivers;
+    for (const bench::BenchParam& p : mode->params)
+        if (p.follows.contains(driver)) {
+            followers << p.name;
+            drivers << p.follows;
+        }
+    if (followers.isEmpty()) return;
+    // The bench itself says what the choice sets; the form's other values count where they
+    // are sound, else the choice alone.
+    QMap<QString, QString> values = formValues();
+    QMap<QString, QString> chosen;
+    for (const QString& f : followers)
+        values.remove(f);
+    for (const QString& d : drivers)
+        if (values.contains(d)) chosen.insert(d, values.value(d));
+    const bench::BenchFluteTable& inForce = sim_.fluteTable();
+    const bench::BenchFluteTable* table = inForce.name.isEmpty() ? nullptr : &inForce;
+    bench::BenchSetup s;
+    if (!bench::buildBenchSetup(mode->name, values, &s, nullptr, {}, table) &&
+        !bench::buildBenchSetup(mode->name, chosen, &s, nullptr, {}, table))
+        return;  // custom sizes: the shown ones stay
+    for (const QString& f : followers)
+        if (auto* edit = qobject_cast<QLineEdit*>(fields.value(f)))
+            edit->setText(s.values.value(f));
+}
+
+bool SimulatedPanel::applySample() {
+    bench::BenchProblem problem;
+    problems_.clear();
+    if (!sim_.setSample(SampleBox->currentData().toString(), formValues(), &problem)) {
+        problems_.push_back(problem);
+        showProblems();
         return false;
     }
-    ErrorLabel->setText(sim_.setup().warnings.join("\n"));
+    problems_ = sim_.setup().warningProblems;
+    showProblems();
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include <QDockWidget>
 #include <QMap>
 #include <QWidget>
+#include <vector>
+
+#include "device/bench_setup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,9 +29,10 @@ class SimulatedPanel : public QWidget {
 
     explicit SimulatedPanel(SimulatedCamera& sim, QWidget* parent = nullptr);
     ~SimulatedPanel() override;
-    // The panel's own texts in the loaded language (the bench's parameter names and help are
-    // the command line's and stay as they are).
+    // The panel's texts in the loaded language.
     void SetLanguage();
+    // A problem of a sample in the panel's words (the command line words it with its options).
+    static QString problemText(const bench::BenchProblem& p);
 
     // Applies the values in the form to the simulated camera; false shows why not.
     bool applySample();
@@ -49,6 +53,10 @@ class SimulatedPanel : public QWidget {
     void showSample(const QString& benchMode);
     QMap<QString, QString> shownValues(const QString& benchMode) const;
     void fillFields(const QMap<QString, QString>& values);
+    QMap<QString, QString> formValues() const;
+    // A choice made in the form (a flute, a step) sets the values that follow it.
+    void fillFollowers(const QString& driver);
+    void showProblems();
     void syncFromCamera();
     void syncPosition();
 
@@ -58,6 +66,8 @@ class SimulatedPanel : public QWidget {
     QString shownMode_;
     bool keyDown_ = false;
     QLabel* sampleLabel_ = nullptr;
+    QLabel* tableLabel_ = nullptr;  // the flute table in force, in place of a table choice
+    std::vector<bench::BenchProblem> problems_;  // what the last Apply found, shown below it
 };
 
 // Adds the panel as a dock on the right of the window, shown only while the simulated

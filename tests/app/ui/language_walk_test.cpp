@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -106,8 +107,7 @@ QList<Shown> shownTexts(QWidget* root) {
 }
 
 // Shown texts that are data, not language: numbers, unit names, the product's names, file
-// names, flute and standard IDs, the simulated bench's parameter names (shared with the command
-// line), and symbols.
+// names, flute and standard IDs, and symbols.
 bool isData(const QString& text) {
     static const QRegularExpression data(
         QStringLiteral("^(---|mm|Inch|mil|QUALIPROF|PROFILINE|NONE|M|DIN55468-1|ALG[1-4]"
@@ -190,11 +190,7 @@ TEST_F(LanguageWalk, EveryCaptionComesFromTheLanguageTexts) {
     const QList<Shown> texts = shownTexts(w.get());
     ASSERT_GT(texts.size(), 200);
     for (const Shown& s : texts) {
-        // The simulated bench's parameter fields are named as the command line's render
-        // parameters, with the same help; the sample box's hint is the chosen sample's
-        // description, as the command line lists it.
-        if (!isData(s.text) && !s.path.contains("SimulatedPanel/QWidget/") &&
-            !s.path.endsWith("SimulatedPanel/SampleBox [hint]")) {
+        if (!isData(s.text)) {
             EXPECT_TRUE(s.text.contains(QRegularExpression("<[A-Z]+\\.\\d+>")))
                 << s.path.toStdString() << ": \"" << s.text.toStdString() << "\"";
         }
@@ -229,6 +225,75 @@ TEST_F(LanguageWalk, GermanLeavesNoEnglishCaption) {
     // The history's exports are captioned in German too.
     EXPECT_TRUE(history::historyCsv(w->FrmHistory->exportRecords(), w->FrmHistory->exportCaptions())
                     .startsWith("ID,Zeit (UTC),Ortszeit,Gerät,Bediener,Proben-ID,Auftrag,"));
+}
+
+// Each line a German text can make: its fragments between line breaks, with the placeholders
+// open. Fragments of a few letters (a bare "%1: %2") would let anything through and are left out.
+QList<QRegularExpression> germanLines(const LanguageTable& german) {
+    QList<QRegularExpression> out;
+    static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    for (const char* section : kLanguageSections)
+        for (int k = 1; k <= sectionTextCount(section); ++k)
+            for (const QString& fragment :
+                 german.lines()[german.sectionLine(section) + k].split(u'#')) {
+                if (QString(fragment).remove(placeholder).count(QRegularExpression("\\p{L}")) < 4)
+                    continue;
+                QStringList literals;
+                for (const QString& literal : fragment.split(placeholder))
+                    literals << QRegularExpression::escape(literal);
+                out << QRegularExpression(
+                    QRegularExpression::anchoredPattern(literals.join(QStringLiteral(".*"))));
+            }
+    return out;
+}
+
+// The message boxes and questions an operator meets, under German: every line of each comes
+// from a German text. A line none makes is English left in the code (a file path, the product's
+// name and numbers are data).
+TEST_F(LanguageWalk, GermanMessageBoxesLeaveNoEnglish) {
+    LanguageTable german;
+    ASSERT_TRUE(german.loadFile(LanguageFilePath("German")));
+    relabel(german.lines());
+    prompts.messages.clear();
+    prompts.captions.clear();
+    prompts.questions.clear();
+    auto load = [&](const QString& file) {
+        prompts.openNames = {file};
+        QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    };
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(home.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // Sample images that cannot be loaded.
+    load(home.filePath("missing.QPI"));
+    load(write("text.QPI", "no picture"));
+    load(write("result.json", "{}"));
+    // A sample image that cannot be written: its folder does not exist.
+    prompts.saveNames = {home.filePath("no such folder/wb.QPI")};
+    w->session().SavebtnClick();
+    // Exporting a page without values; clearing a series that was not exported.
+    w->ResultPages->setCurrentIndex(int(ResultPage::SingleFace));
+    QTest::mouseClick(w->statRows[size_t(ResultPage::SingleFace)].save, Qt::LeftButton);
+    prompts.answerYes = false;
+    QTest::mouseClick(w->statRows[size_t(ResultPage::Washboarding)].fresh, Qt::LeftButton);
+
+    const QStringList said = prompts.messages + prompts.questions + prompts.captions;
+    ASSERT_GE(prompts.messages.size(), 5) << prompts.messages.join(" | ").toStdString();
+    ASSERT_GE(prompts.questions.size(), 1);
+    const QList<QRegularExpression> lines = germanLines(german);
+    static const QRegularExpression data(
+        QStringLiteral("^(QUALIPROF|[/\\\\.].*|[A-Za-z]:[/\\\\].*|[^\\p{L}]*)$"));
+    for (const QString& text : said)
+        for (const QString& line : text.split(u'\n')) {
+            if (data.match(line).hasMatch()) continue;
+            EXPECT_TRUE(
+                std::any_of(lines.begin(), lines.end(),
+                            [&](const QRegularExpression& r) { return r.match(line).hasMatch(); }))
+                << "not German: \"" << line.toStdString() << "\"";
+        }
 }
 
 // A click in the open settings dialog relabels the other windows at once.
