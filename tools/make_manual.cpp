@@ -1,5 +1,5 @@
 // Turns a manual written in Markdown into an A4 PDF with page numbers, at build time:
-//   qualiprof-manual SOURCE.md OUTPUT.PDF
+//   qualiprof-manual SOURCE.md OUTPUT.PDF [--append MORE.md]
 // Pictures are taken relative to the source's folder and shrunk to the page width. The PDF is
 // written to a temporary file and renamed, so a failed run never leaves half a manual.
 
@@ -104,13 +104,28 @@ void keepHeadingsWithTheirText(QTextDocument& doc, QPagedPaintDevice& printer) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // "--append MORE.md" (repeatable): that manual follows from a new page, e.g. the English
+    // chapters a translation does not have yet.
+    QStringList args = app.arguments(), sources;
+    for (qsizetype i = 1; i + 1 < args.size();) {
+        if (args[i] != QLatin1String("--append")) {
+            ++i;
+            continue;
+        }
+        sources.append(args[i + 1]);
+        args.remove(i, 2);
+    }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF"));
+        return fail(
+            QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF [--append MORE.md]"));
     const QString source = args[1], output = args[2];
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return fail(source + ": " + in.errorString());
-    const QString markdown = QString::fromUtf8(in.readAll());
+    sources.prepend(source);
+    QString markdown;
+    for (const QString& file : sources) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return fail(file + ": " + in.errorString());
+        markdown += QString::fromUtf8(in.readAll()) + QStringLiteral("\n\n");
+    }
     const QDir base = QFileInfo(source).absoluteDir();
 
     QPdfWriter pdf(output + QStringLiteral(".part"));
@@ -163,6 +178,13 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return fail(QStringLiteral("pictures not found: ") + missing.join(", "));
 
+    // Each manual (title) after the first starts a page.
+    for (QTextBlock b = doc.firstBlock().next(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == 1) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+        }
     keepHeadingsWithTheirText(doc, pdf);
     doc.print(&pdf);
     QFile::remove(output);
