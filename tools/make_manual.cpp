@@ -1,7 +1,9 @@
 // Turns a manual written in Markdown into an A4 PDF with page numbers, at build time:
-//   qualiprof-manual SOURCE.md OUTPUT.PDF [--append MORE.md]
-// Pictures are taken relative to the source's folder and shrunk to the page width. The PDF is
-// written to a temporary file and renamed, so a failed run never leaves half a manual.
+//   qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]
+// Pictures are taken relative to the source's folder and shrunk to the page width; a picture
+// "images/NAME.png" is taken from the folder SCREENSHOTS first (the build's screenshots of the
+// manual's language). The PDF is written to a temporary file and renamed, so a failed run never
+// leaves half a manual.
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -115,10 +117,11 @@ int main(int argc, char** argv) {
         sources.append(args[i + 1]);
         args.remove(i, 2);
     }
-    if (args.size() != 3)
-        return fail(
-            QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF [--append MORE.md]"));
+    if (args.size() != 3 && args.size() != 4)
+        return fail(QStringLiteral(
+            "usage: qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]"));
     const QString source = args[1], output = args[2];
+    const QString shots = args.value(3);
     sources.prepend(source);
     QString markdown;
     for (const QString& file : sources) {
@@ -153,8 +156,11 @@ int main(int argc, char** argv) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
             QTextImageFormat img = f.charFormat().toImageFormat();
-            const QString path = base.filePath(img.name());
-            QImage picture(path);
+            QImage picture;
+            static const QString kImages = QStringLiteral("images/");
+            if (!shots.isEmpty() && img.name().startsWith(kImages))
+                picture.load(QDir(shots).filePath(img.name().mid(kImages.size())));
+            if (picture.isNull()) picture.load(base.filePath(img.name()));
             if (picture.isNull()) {
                 missing.append(img.name());
                 continue;
