@@ -48,7 +48,8 @@ int pageOf(double y, double pageHeight) {
 // the next page itself. The pages are found as QTextDocument::print lays them out: a copy of the
 // document on the printer with 2 cm margins and the printer's page size.
 void keepHeadingsWithTheirText(QTextDocument& doc, QPagedPaintDevice& printer) {
-    for (int pass = 0; pass < 8; ++pass) {
+    // One heading at a time, in page order: a move shifts everything after it.
+    for (int pass = 0; pass < 100; ++pass) {
         std::unique_ptr<QTextDocument> copy(doc.clone());
         for (QTextBlock s = doc.firstBlock(), d = copy->firstBlock(); s.isValid() && d.isValid();
              s = s.next(), d = d.next())
@@ -97,6 +98,7 @@ void keepHeadingsWithTheirText(QTextDocument& doc, QPagedPaintDevice& printer) {
                 if (h == chainEnd) break;
             }
             moved = true;
+            break;
         }
         if (!moved) return;
     }
