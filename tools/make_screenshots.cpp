@@ -39,6 +39,7 @@
 #include "app/ui/program_camera.h"
 #include "app/ui/settings_dialog.h"
 #include "app/user_prompts.h"
+#include "core/inifile.h"
 #include "core/language.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
@@ -212,7 +213,7 @@ bool Shooter::grabWindow(const std::function<void()>& open, const std::function<
 }
 
 bool Shooter::measure(const QString& file) {
-    const LoadResult r = w_->session().loadSampleImage(QDir::current().filePath(file));
+    const LoadResult r = w_->session().loadSampleImage(file);
     if (r != LoadResult::Loaded) {
         err() << "qualiprof-screenshots: " << file << " was not measured (" << int(r) << ") "
               << prompts_.messages.join(QStringLiteral("; ")) << "\n";
@@ -325,9 +326,12 @@ bool Shooter::shootReportPage() {
 bool Shooter::shootWindows() {
     grabWidget(QStringLiteral("simulated-panel"), dock_);
 
+    // The n-th page the operator sees (pages hidden outside debugging are not counted).
     auto page = [](int index) {
         return [index](QWidget* win) {
-            if (auto* tabs = win->findChild<QTabWidget*>()) tabs->setCurrentIndex(index);
+            auto* tabs = win->findChild<QTabWidget*>();
+            for (int i = 0, seen = 0; tabs && i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && seen++ == index) tabs->setCurrentIndex(i);
         };
     };
     auto modalOf = [](const char* cls) {
@@ -336,6 +340,10 @@ bool Shooter::shootWindows() {
             return m && m->inherits(cls) ? m : nullptr;
         };
     };
+    // The settings as shipped: the history keeps its images (no measurement follows now).
+    IniFile(w_->session().cf_inifile)
+        .writeText(QStringLiteral("QUALIPROF"), QStringLiteral("HISTORYIMAGES"),
+                   QStringLiteral("1"));
     grabWindow([&] { w_->Settings1->trigger(); },
                [&] { return static_cast<QWidget*>(w_->FrmSettings); },
                {{QStringLiteral("settings"), page(0)},
@@ -398,7 +406,7 @@ int Shooter::run() {
     {
         QFile ini(home.filePath(QStringLiteral("QUALIPROF.INI")));
         if (!ini.open(QIODevice::WriteOnly)) return 1;
-        // The history keeps no images: writing them would only slow the pictures down.
+        // The history keeps no images while measuring: writing them would only slow the run.
         ini.write(QStringLiteral("[QUALIPROF]\r\nLanguage=%1\r\nCAMERA=SIMULATED\r\n"
                                  "HISTORYIMAGES=0\r\n")
                       .arg(lang_ == QLatin1String("de") ? QStringLiteral("German")
@@ -421,6 +429,10 @@ int Shooter::run() {
         err() << "qualiprof-screenshots: the main window did not start\n";
         return 1;
     }
+    // What an operator types before measuring: it goes with every result into the history.
+    w_->OperatorEdit->setText(QStringLiteral("M. Weber"));
+    w_->SampleEdit->setText(QStringLiteral("B-2207"));
+    w_->OrderEdit->setText(QStringLiteral("A-10442"));
     settle(300);
 
     shootModes();
@@ -432,6 +444,16 @@ int Shooter::run() {
     LoadLanguage(QStringLiteral("English"));
     QDir::setCurrent(old);
     return failures_;
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen screen has no window manager to raise windows or take size hints: its notes
+// about that are no news at each build.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtHandler) qtHandler(type, context, text);
 }
 
 }  // namespace
@@ -453,6 +475,7 @@ int main(int argc, char** argv) {
                     .toUtf8());
     }
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
+    qp::qtHandler = qInstallMessageHandler(qp::quietHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUALIPROF"));
     QStringList args = app.arguments();
