@@ -57,7 +57,7 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 // The roll type the demo roll image is measured against (an E flute of 1.2 mm, as rendered).
-const QString kRollType = QStringLiteral("E-2800-3");
+const QString kRollType = QStringLiteral("E2800_3");
 const QString kRollNo = QStringLiteral("4711");
 // A window that does not open in this time is a failure, not a wait.
 constexpr int kWindowLimitMs = 20000;
@@ -133,6 +133,7 @@ class Shooter {
     std::unique_ptr<TFrmMain> w_;
     SilentPrompts prompts_;
     QDockWidget* dock_ = nullptr;
+    SessionCamera* camera_ = nullptr;
     QString crease_report_;
     int failures_ = 0;
 };
@@ -226,19 +227,17 @@ bool Shooter::measure(const QString& file) {
 
 bool Shooter::shootModes() {
     MeasurementSession& s = w_->session();
-    struct Mode {
-        const char* name;
-        const char* image;
-    } modes[] = {
-        {"main-washboard", "Images/washboard.QPI"},
-        {"main-flute", "Images/flute.QPI"},
-        {"main-crease", "Images/crease.QPI"},
-    };
     // Loading a sample image presses its mode's button first, as the operator's Load does.
-    for (const Mode& m : modes) {
-        if (measure(QString::fromLatin1(m.image)))
-            grabWidget(QString::fromLatin1(m.name), w_.get());
+    for (const char* mode : {"washboard", "flute"})
+        if (measure(QStringLiteral("Images/%1.QPI").arg(QLatin1String(mode))))
+            grabWidget(QStringLiteral("main-%1").arg(QLatin1String(mode)), w_.get());
+    // Embossing is measured by a drag from the base to the plateau; it has no page of its own.
+    if (measure(QStringLiteral("Images/embossing.QPI"))) {
+        s.EmbossingDrag({200, 372}, {640, 301});
+        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
+    if (measure(QStringLiteral("Images/crease.QPI")))
+        grabWidget(QStringLiteral("main-crease"), w_.get());
     // The crease result as a report, with its series: its first page is the manual's sample.
     const TFrmMain::StatRow& crease = w_->statRows[size_t(ResultPage::Creasing)];
     if (crease.add) crease.add->click();
@@ -246,11 +245,6 @@ bool Shooter::shootModes() {
         pdf->click();
         settle();
         crease_report_ = s.reports.lastFile;
-    }
-    // Embossing is measured by a drag from the base to the plateau.
-    if (measure(QStringLiteral("Images/embossing.QPI"))) {
-        s.EmbossingDrag({200, 372}, {640, 301});
-        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
     return rollSeriesAndReport();
 }
@@ -334,6 +328,17 @@ bool Shooter::shootWindows() {
                 if (tabs->isTabVisible(i) && seen++ == index) tabs->setCurrentIndex(i);
         };
     };
+    // The calibration windows show the live picture of the target: a frame or two has come.
+    auto live = [this](QWidget*) {
+        int frames = 0;
+        const auto c =
+            QObject::connect(&camera_->simulated(), &Camera::frameGrabbed, [&frames] { ++frames; });
+        QElapsedTimer t;
+        t.start();
+        while (frames < 2 && t.elapsed() < 5000)
+            settle(10);
+        QObject::disconnect(c);
+    };
     auto modalOf = [](const char* cls) {
         return [cls]() -> QWidget* {
             QWidget* m = QApplication::activeModalWidget();
@@ -351,11 +356,11 @@ bool Shooter::shootWindows() {
                 {QStringLiteral("settings-reports"), page(2)},
                 {QStringLiteral("settings-history"), page(3)}});
     grabWindow([&] { w_->Calibrate1->trigger(); }, modalOf("qp::CalibFrmWindow"),
-               {{QStringLiteral("calibration"), {}}});
+               {{QStringLiteral("calibration"), live}});
     grabWindow([&] { w_->Verify1->trigger(); }, modalOf("qp::FrmVerifyWindow"),
-               {{QStringLiteral("verification"), {}}});
+               {{QStringLiteral("verification"), live}});
     grabWindow([&] { w_->VerifyScale1->trigger(); }, modalOf("qp::FrmVerifyScaleWindow"),
-               {{QStringLiteral("verification-scale"), {}}});
+               {{QStringLiteral("verification-scale"), live}});
 
     grabWindow([&] { w_->RollRefbtn->click(); },
                [&] { return static_cast<QWidget*>(w_->FrmRollRef); },
@@ -418,7 +423,9 @@ int Shooter::run() {
     w_ = std::make_unique<TFrmMain>();
     w_->setPrompts(&prompts_);
     prompts_.answerYes = false;
-    dock_ = installProgramCamera(*w_).dock;
+    const ProgramCamera camera = installProgramCamera(*w_);
+    dock_ = camera.dock;
+    camera_ = &camera.camera;
     w_->show();
     w_->setWindowState(Qt::WindowMaximized);
     QElapsedTimer t;
