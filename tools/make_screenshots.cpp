@@ -39,6 +39,7 @@
 #include "app/ui/program_camera.h"
 #include "app/ui/settings_dialog.h"
 #include "app/user_prompts.h"
+#include "core/inifile.h"
 #include "core/language.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
@@ -56,7 +57,7 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 // The roll type the demo roll image is measured against (an E flute of 1.2 mm, as rendered).
-const QString kRollType = QStringLiteral("E-2800-3");
+const QString kRollType = QStringLiteral("E2800_3");
 const QString kRollNo = QStringLiteral("4711");
 // A window that does not open in this time is a failure, not a wait.
 constexpr int kWindowLimitMs = 20000;
@@ -132,6 +133,7 @@ class Shooter {
     std::unique_ptr<TFrmMain> w_;
     SilentPrompts prompts_;
     QDockWidget* dock_ = nullptr;
+    SessionCamera* camera_ = nullptr;
     QString crease_report_;
     int failures_ = 0;
 };
@@ -212,7 +214,7 @@ bool Shooter::grabWindow(const std::function<void()>& open, const std::function<
 }
 
 bool Shooter::measure(const QString& file) {
-    const LoadResult r = w_->session().loadSampleImage(QDir::current().filePath(file));
+    const LoadResult r = w_->session().loadSampleImage(file);
     if (r != LoadResult::Loaded) {
         err() << "qualiprof-screenshots: " << file << " was not measured (" << int(r) << ") "
               << prompts_.messages.join(QStringLiteral("; ")) << "\n";
@@ -225,19 +227,17 @@ bool Shooter::measure(const QString& file) {
 
 bool Shooter::shootModes() {
     MeasurementSession& s = w_->session();
-    struct Mode {
-        const char* name;
-        const char* image;
-    } modes[] = {
-        {"main-washboard", "Images/washboard.QPI"},
-        {"main-flute", "Images/flute.QPI"},
-        {"main-crease", "Images/crease.QPI"},
-    };
     // Loading a sample image presses its mode's button first, as the operator's Load does.
-    for (const Mode& m : modes) {
-        if (measure(QString::fromLatin1(m.image)))
-            grabWidget(QString::fromLatin1(m.name), w_.get());
+    for (const char* mode : {"washboard", "flute"})
+        if (measure(QStringLiteral("Images/%1.QPI").arg(QLatin1String(mode))))
+            grabWidget(QStringLiteral("main-%1").arg(QLatin1String(mode)), w_.get());
+    // Embossing is measured by a drag from the base to the plateau; it has no page of its own.
+    if (measure(QStringLiteral("Images/embossing.QPI"))) {
+        s.EmbossingDrag({200, 372}, {640, 301});
+        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
+    if (measure(QStringLiteral("Images/crease.QPI")))
+        grabWidget(QStringLiteral("main-crease"), w_.get());
     // The crease result as a report, with its series: its first page is the manual's sample.
     const TFrmMain::StatRow& crease = w_->statRows[size_t(ResultPage::Creasing)];
     if (crease.add) crease.add->click();
@@ -245,11 +245,6 @@ bool Shooter::shootModes() {
         pdf->click();
         settle();
         crease_report_ = s.reports.lastFile;
-    }
-    // Embossing is measured by a drag from the base to the plateau.
-    if (measure(QStringLiteral("Images/embossing.QPI"))) {
-        s.EmbossingDrag({200, 372}, {640, 301});
-        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
     return rollSeriesAndReport();
 }
@@ -325,10 +320,24 @@ bool Shooter::shootReportPage() {
 bool Shooter::shootWindows() {
     grabWidget(QStringLiteral("simulated-panel"), dock_);
 
+    // The n-th page the operator sees (pages hidden outside debugging are not counted).
     auto page = [](int index) {
         return [index](QWidget* win) {
-            if (auto* tabs = win->findChild<QTabWidget*>()) tabs->setCurrentIndex(index);
+            auto* tabs = win->findChild<QTabWidget*>();
+            for (int i = 0, seen = 0; tabs && i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && seen++ == index) tabs->setCurrentIndex(i);
         };
+    };
+    // The calibration windows show the live picture of the target: a frame or two has come.
+    auto live = [this](QWidget*) {
+        int frames = 0;
+        const auto c =
+            QObject::connect(&camera_->simulated(), &Camera::frameGrabbed, [&frames] { ++frames; });
+        QElapsedTimer t;
+        t.start();
+        while (frames < 2 && t.elapsed() < 5000)
+            settle(10);
+        QObject::disconnect(c);
     };
     auto modalOf = [](const char* cls) {
         return [cls]() -> QWidget* {
@@ -336,6 +345,10 @@ bool Shooter::shootWindows() {
             return m && m->inherits(cls) ? m : nullptr;
         };
     };
+    // The settings as shipped: the history keeps its images (no measurement follows now).
+    IniFile(w_->session().cf_inifile)
+        .writeText(QStringLiteral("QUALIPROF"), QStringLiteral("HISTORYIMAGES"),
+                   QStringLiteral("1"));
     grabWindow([&] { w_->Settings1->trigger(); },
                [&] { return static_cast<QWidget*>(w_->FrmSettings); },
                {{QStringLiteral("settings"), page(0)},
@@ -343,11 +356,11 @@ bool Shooter::shootWindows() {
                 {QStringLiteral("settings-reports"), page(2)},
                 {QStringLiteral("settings-history"), page(3)}});
     grabWindow([&] { w_->Calibrate1->trigger(); }, modalOf("qp::CalibFrmWindow"),
-               {{QStringLiteral("calibration"), {}}});
+               {{QStringLiteral("calibration"), live}});
     grabWindow([&] { w_->Verify1->trigger(); }, modalOf("qp::FrmVerifyWindow"),
-               {{QStringLiteral("verification"), {}}});
+               {{QStringLiteral("verification"), live}});
     grabWindow([&] { w_->VerifyScale1->trigger(); }, modalOf("qp::FrmVerifyScaleWindow"),
-               {{QStringLiteral("verification-scale"), {}}});
+               {{QStringLiteral("verification-scale"), live}});
 
     grabWindow([&] { w_->RollRefbtn->click(); },
                [&] { return static_cast<QWidget*>(w_->FrmRollRef); },
@@ -398,7 +411,7 @@ int Shooter::run() {
     {
         QFile ini(home.filePath(QStringLiteral("QUALIPROF.INI")));
         if (!ini.open(QIODevice::WriteOnly)) return 1;
-        // The history keeps no images: writing them would only slow the pictures down.
+        // The history keeps no images while measuring: writing them would only slow the run.
         ini.write(QStringLiteral("[QUALIPROF]\r\nLanguage=%1\r\nCAMERA=SIMULATED\r\n"
                                  "HISTORYIMAGES=0\r\n")
                       .arg(lang_ == QLatin1String("de") ? QStringLiteral("German")
@@ -410,7 +423,9 @@ int Shooter::run() {
     w_ = std::make_unique<TFrmMain>();
     w_->setPrompts(&prompts_);
     prompts_.answerYes = false;
-    dock_ = installProgramCamera(*w_).dock;
+    const ProgramCamera camera = installProgramCamera(*w_);
+    dock_ = camera.dock;
+    camera_ = &camera.camera;
     w_->show();
     w_->setWindowState(Qt::WindowMaximized);
     QElapsedTimer t;
@@ -421,6 +436,10 @@ int Shooter::run() {
         err() << "qualiprof-screenshots: the main window did not start\n";
         return 1;
     }
+    // What an operator types before measuring: it goes with every result into the history.
+    w_->OperatorEdit->setText(QStringLiteral("M. Weber"));
+    w_->SampleEdit->setText(QStringLiteral("B-2207"));
+    w_->OrderEdit->setText(QStringLiteral("A-10442"));
     settle(300);
 
     shootModes();
@@ -432,6 +451,16 @@ int Shooter::run() {
     LoadLanguage(QStringLiteral("English"));
     QDir::setCurrent(old);
     return failures_;
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen screen has no window manager to raise windows or take size hints: its notes
+// about that are no news at each build.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtHandler) qtHandler(type, context, text);
 }
 
 }  // namespace
@@ -453,6 +482,7 @@ int main(int argc, char** argv) {
                     .toUtf8());
     }
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
+    qp::qtHandler = qInstallMessageHandler(qp::quietHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUALIPROF"));
     QStringList args = app.arguments();
