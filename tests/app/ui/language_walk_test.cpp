@@ -228,28 +228,32 @@ TEST_F(LanguageWalk, GermanLeavesNoEnglishCaption) {
 }
 
 // Each line a German text can make: its fragments between line breaks, with the placeholders
-// open. Fragments of a few letters (a bare "%1: %2") would let anything through and are left out.
+// open. Fragments of a few letters (a bare "%1: %2") would let anything through and are left out;
+// a German text that equals its English one is left out too, so a line only it makes is found.
 QList<QRegularExpression> germanLines(const LanguageTable& german) {
     QList<QRegularExpression> out;
     static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     for (const char* section : kLanguageSections)
-        for (int k = 1; k <= sectionTextCount(section); ++k)
-            for (const QString& fragment :
-                 german.lines()[german.sectionLine(section) + k].split(u'#')) {
-                if (QString(fragment).remove(placeholder).count(QRegularExpression("\\p{L}")) < 4)
-                    continue;
+        for (int k = 1; k <= sectionTextCount(section); ++k) {
+            const QString text = german.lines()[german.sectionLine(section) + k];
+            if (text == EnglishText(section, k)) continue;
+            for (const QString& fragment : text.split(u'#')) {
+                if (QString(fragment).remove(placeholder).count(letter) < 4) continue;
                 QStringList literals;
                 for (const QString& literal : fragment.split(placeholder))
                     literals << QRegularExpression::escape(literal);
                 out << QRegularExpression(
                     QRegularExpression::anchoredPattern(literals.join(QStringLiteral(".*"))));
             }
+        }
     return out;
 }
 
 // The message boxes and questions an operator meets, under German: every line of each comes
-// from a German text. A line none makes is English left in the code (a file path, the product's
-// name and numbers are data).
+// from a German text that differs from its English one. A line none makes is English left in
+// the code or in the German file (a path alone on its line, the product's name and numbers are
+// data).
 TEST_F(LanguageWalk, GermanMessageBoxesLeaveNoEnglish) {
     LanguageTable german;
     ASSERT_TRUE(german.loadFile(LanguageFilePath("German")));
@@ -285,7 +289,7 @@ TEST_F(LanguageWalk, GermanMessageBoxesLeaveNoEnglish) {
     ASSERT_GE(prompts.questions.size(), 1);
     const QList<QRegularExpression> lines = germanLines(german);
     static const QRegularExpression data(
-        QStringLiteral("^(QUALIPROF|[/\\\\.].*|[A-Za-z]:[/\\\\].*|[^\\p{L}]*)$"));
+        QStringLiteral("^(QUALIPROF|(/|[A-Za-z]:[/\\\\])[^ ]*|[^\\p{L}]*)$"));
     for (const QString& text : said)
         for (const QString& line : text.split(u'\n')) {
             if (data.match(line).hasMatch()) continue;

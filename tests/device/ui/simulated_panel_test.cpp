@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "device/simulated_camera.h"
 #include "device/virtual_bench.h"
+#include "references/flute_tables.h"
 
 namespace qp {
 namespace {
@@ -197,6 +198,10 @@ TEST(SimulatedPanel, SaysProblemsInItsOwnWords) {
     };
     const Case cases[] = {
         {"washboard",
+         {{"depth", "deep"}},
+         "Depth: \"deep\" is not a list of numbers.",
+         "Tiefe: „deep“ ist keine Liste von Zahlen."},
+        {"crease",
          {{"depth", "deep"}},
          "Depth: \"deep\" is not a number.",
          "Tiefe: „deep“ ist keine Zahl."},
