@@ -37,6 +37,7 @@
 #include "app/ui/about_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_camera.h"
+#include "app/ui/qt_prompts.h"
 #include "app/ui/settings_dialog.h"
 #include "app/user_prompts.h"
 #include "core/inifile.h"
@@ -228,16 +229,9 @@ bool Shooter::measure(const QString& file) {
 bool Shooter::shootModes() {
     MeasurementSession& s = w_->session();
     // Loading a sample image presses its mode's button first, as the operator's Load does.
-    for (const char* mode : {"washboard", "flute"})
+    for (const char* mode : {"washboard", "flute", "crease"})
         if (measure(QStringLiteral("Images/%1.QPI").arg(QLatin1String(mode))))
             grabWidget(QStringLiteral("main-%1").arg(QLatin1String(mode)), w_.get());
-    // Embossing is measured by a drag from the base to the plateau; it has no page of its own.
-    if (measure(QStringLiteral("Images/embossing.QPI"))) {
-        s.EmbossingDrag({200, 372}, {640, 301});
-        grabWidget(QStringLiteral("main-embossing"), w_.get());
-    }
-    if (measure(QStringLiteral("Images/crease.QPI")))
-        grabWidget(QStringLiteral("main-crease"), w_.get());
     // The crease result as a report, with its series: its first page is the manual's sample.
     const TFrmMain::StatRow& crease = w_->statRows[size_t(ResultPage::Creasing)];
     if (crease.add) crease.add->click();
@@ -245,6 +239,17 @@ bool Shooter::shootModes() {
         pdf->click();
         settle();
         crease_report_ = s.reports.lastFile;
+        // The report page of the main window shows what was written (its viewer draws the
+        // pages in the background).
+        settle(1000);
+        grabWidget(QStringLiteral("main-report"), w_.get());
+    }
+    // Embossing is measured by a drag from the base to the plateau; it has no page of its own,
+    // the operator went back to the crease page.
+    w_->ResultPages->setCurrentWidget(w_->CreasePage);
+    if (measure(QStringLiteral("Images/embossing.QPI"))) {
+        s.EmbossingDrag({200, 372}, {640, 301});
+        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
     return rollSeriesAndReport();
 }
@@ -393,6 +398,13 @@ bool Shooter::shootWindows() {
     grabWindow([&] { w_->History1->trigger(); },
                [&] { return static_cast<QWidget*>(w_->FrmHistory); },
                {{QStringLiteral("history"), {}}});
+    // The comment window before a report, as the operator fills it in.
+    grabWindow(
+        [&] {
+            QString comment = QStringLiteral("Line 3, night shift");
+            if (QtPrompts* p = w_->qtPrompts()) p->comment(comment);
+        },
+        modalOf("qp::TFrmComment"), {{QStringLiteral("report-comment"), {}}});
     grabWindow([&] { w_->Info1->trigger(); }, modalOf("qp::TAboutFrm"),
                {{QStringLiteral("about"), {}}});
     return true;
