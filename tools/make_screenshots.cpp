@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPointer>
@@ -42,8 +44,11 @@
 #include "app/user_prompts.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/sample_image.h"
+#include "device/bench_setup.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
+#include "device/virtual_bench.h"
 #include "history/ui/history_window.h"
 #include "references/roll_types.h"
 #include "references/ui/ref_window.h"
@@ -124,6 +129,7 @@ class Shooter {
     bool grabWindow(const std::function<void()>& open, const std::function<QWidget*()>& find,
                     const QList<View>& views);
     bool measure(const QString& file);
+    void measureEarlierFlutes();
     bool shootModes();
     bool rollSeriesAndReport();
     void seedRollHistory();
@@ -226,8 +232,47 @@ bool Shooter::measure(const QString& file) {
     return true;
 }
 
+// Earlier samples of the same board, so that the history has a series to chart: the demo flute
+// rendered again on the virtual bench with its height a little different each time.
+void Shooter::measureEarlierFlutes() {
+    QFile truth(QStringLiteral("Images/flute.json"));
+    if (!truth.open(QIODevice::ReadOnly)) {
+        err() << "qualiprof-screenshots: the demo home has no Images/flute.json\n";
+        ++failures_;
+        return;
+    }
+    const QJsonObject parameters = QJsonDocument::fromJson(truth.readAll())
+                                       .object()
+                                       .value(QLatin1String("parameters"))
+                                       .toObject();
+    QMap<QString, QString> values;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        values.insert(it.key(), it.value().toString());
+    const double nominal = values.value(QStringLiteral("height")).toDouble();
+    const double offsets[] = {0.012, -0.008, 0.004, -0.015, 0.009, -0.003};
+    int seed = 2;
+    for (const double offset : offsets) {
+        values[QStringLiteral("height")] = QString::number(nominal + offset, 'f', 3);
+        values[QStringLiteral("seed")] = QString::number(seed++);
+        bench::BenchSetup setup;
+        QString error;
+        const QString file = QStringLiteral("Images/flute-%1.QPI").arg(seed);
+        bench::FrameRenderer renderer;
+        if (bench::makeBenchSetup(QStringLiteral("flute"), values, &setup, &error)) {
+            QImage img = bench::captureImage(setup, bench::renderCapture(setup, renderer));
+            WriteModeMarker(img, setup.mode);
+            if (SaveBmpAsPNG(img, file, &error) && measure(file)) continue;
+        }
+        err() << "qualiprof-screenshots: an earlier flute sample was not measured: " << error
+              << "\n";
+        ++failures_;
+        return;
+    }
+}
+
 bool Shooter::shootModes() {
     MeasurementSession& s = w_->session();
+    measureEarlierFlutes();
     // Loading a sample image presses its mode's button first, as the operator's Load does.
     for (const char* mode : {"washboard", "flute", "crease"})
         if (measure(QStringLiteral("Images/%1.QPI").arg(QLatin1String(mode))))
@@ -397,7 +442,14 @@ bool Shooter::shootWindows() {
                  }}});
     grabWindow([&] { w_->History1->trigger(); },
                [&] { return static_cast<QWidget*>(w_->FrmHistory); },
-               {{QStringLiteral("history"), {}}});
+               {{QStringLiteral("history"), [](QWidget* win) {
+                     // The flute samples: a series of the same board to chart.
+                     auto* h = static_cast<history::HistoryWindow*>(win);
+                     const int flute = h->modeBox->findData(QStringLiteral("flute"));
+                     if (flute < 0) return;
+                     h->modeBox->setCurrentIndex(flute);
+                     h->refresh();
+                 }}});
     // The comment window before a report, as the operator fills it in.
     grabWindow(
         [&] {
