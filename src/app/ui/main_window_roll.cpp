@@ -81,7 +81,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     RollListLabel = new QLabel(type);
     RollList = new QComboBox(type);
     RollList->setObjectName("RollList");
-    RollList->addItem(QStringLiteral("NONE"));
+    RollList->addItems(shownChoices({QStringLiteral("NONE")}));
     RollList->setMinimumWidth(140);
     RollNolabel = new QLabel(type);
     RollNoEdit = new QLineEdit(QStringLiteral("0"), type);
@@ -128,8 +128,6 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     CreateRollPDFReportbtn = new QPushButton(type);
     CreateRollPDFReportbtn->setObjectName("CreateRollPDFReportbtn");
     texts_.text(CreateRollPDFReportbtn, txt::RollReportButton);
-    CreateRollPDFReportbtn->setEnabled(false);
-    texts_.tip(CreateRollPDFReportbtn, txt::RollReportMissing);
     buttons->addWidget(RollRefbtn);
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
@@ -150,6 +148,9 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
             [this](const QString& t) { session_.roll.RollNo = t; });
     connect(RollRefbtn, &QPushButton::clicked, this, &TFrmMain::RollRefbtnClick);
     connect(RollStatbtn, &QPushButton::clicked, this, &TFrmMain::RollStatbtnClick);
+    // The roll report beside the roll type it belongs to, as the page's "PDF report" makes it.
+    connect(CreateRollPDFReportbtn, &QPushButton::clicked, this,
+            [this] { ReportbtnClick(ResultPage::CorrugatedRoll); });
     return type;
 }
 
@@ -168,6 +169,8 @@ void TFrmMain::buildRollWindows() {
     connect(&session_, &MeasurementSession::languageChanged, this, [this] {
         FrmRollRef->SetLanguage();
         RollStatFrm->SetLanguage();
+        syncRoll();
+        showStandardList();
     });
     syncRoll();
 }
@@ -178,10 +181,11 @@ void TFrmMain::syncRoll() {
     QStringList shown;
     for (int i = 0; i < RollList->count(); ++i)
         shown.append(RollList->itemText(i));
-    if (shown != st.RollList) {
+    const QStringList wanted = shownChoices(st.RollList);
+    if (shown != wanted) {
         const QSignalBlocker block(RollList);
         RollList->clear();
-        RollList->addItems(st.RollList);
+        RollList->addItems(wanted);
     }
     if (RollList->currentIndex() != st.RollListIndex) {
         const QSignalBlocker block(RollList);
