@@ -8,9 +8,9 @@ cd "$top"
 scripts/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)" --target qualiprof qualiprof-cli
-if [ ! -d "$top/home" ]; then
-  mkdir -p "$top/home"
-  cp -r "$top/data/home/." "$top/home/"
-fi
+# The demo home: files the checkout gained since (an example list, a demo image) are added,
+# nothing the user changed there is replaced.
+mkdir -p "$top/home"
+cp -rn "$top/data/home/." "$top/home/"
 cd "$top/home"
 exec "$top/build/qualiprof" "$@"

@@ -1,8 +1,11 @@
 // Turns a manual written in Markdown into an A4 PDF with page numbers, at build time:
-//   qualiprof-manual SOURCE.md OUTPUT.PDF
-// Pictures are taken relative to the source's folder and shrunk to the page width. The PDF is
-// written to a temporary file and renamed, so a failed run never leaves half a manual.
+//   qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]
+// Pictures are taken relative to the source's folder and shrunk to the page width; a picture
+// "images/NAME.png" is taken from the folder SCREENSHOTS first (the build's screenshots of the
+// manual's language). The PDF is written to a temporary file and renamed, so a failed run never
+// leaves half a manual.
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +14,16 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -26,17 +32,105 @@ int fail(const QString& text) {
     return 1;
 }
 
+// The screen resolution QTextDocument::print lays a document out at (Qt's default DPI).
+int defaultDpi(bool x) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(x ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
+    return 100;
+}
+
+// The page a position of the laid-out document falls on.
+int pageOf(double y, double pageHeight) {
+    return int(y / pageHeight);
+}
+
+// A heading left at the foot of a page while its text or picture starts on the next one starts
+// the next page itself. The pages are found as QTextDocument::print lays them out: a copy of the
+// document on the printer with 2 cm margins and the printer's page size.
+void keepHeadingsWithTheirText(QTextDocument& doc, QPagedPaintDevice& printer) {
+    // One heading at a time, in page order: a move shifts everything after it.
+    for (int pass = 0; pass < 100; ++pass) {
+        std::unique_ptr<QTextDocument> copy(doc.clone());
+        for (QTextBlock s = doc.firstBlock(), d = copy->firstBlock(); s.isValid() && d.isValid();
+             s = s.next(), d = d.next())
+            d.layout()->setFormats(s.layout()->formats());
+        QAbstractTextDocumentLayout* layout = copy->documentLayout();
+        layout->setPaintDevice(&printer);
+        const int marginX = int(2 / 2.54 * defaultDpi(true));
+        const int marginY = int(2 / 2.54 * defaultDpi(false));
+        QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+        frame.setLeftMargin(marginX);
+        frame.setRightMargin(marginX);
+        frame.setTopMargin(marginY);
+        frame.setBottomMargin(marginY);
+        copy->rootFrame()->setFrameFormat(frame);
+        const QSizeF page(printer.width(), printer.height());
+        copy->setPageSize(page);
+
+        bool moved = false;
+        auto isHeading = [](const QTextBlock& b) { return b.blockFormat().headingLevel() > 0; };
+        QTextBlock original = doc.firstBlock();
+        for (QTextBlock b = copy->firstBlock(); b.isValid() && original.isValid();
+             b = b.next(), original = original.next()) {
+            // Headings that follow each other go as one: the first of them takes the break.
+            if (!isHeading(b) || (b.previous().isValid() && isHeading(b.previous()))) continue;
+            QTextBlock text = b.next();
+            QTextBlock chainEnd = original;
+            while (text.isValid() && isHeading(text)) {
+                text = text.next();
+                chainEnd = chainEnd.next();
+            }
+            if (!text.isValid()) continue;
+            const double top = layout->blockBoundingRect(b).top();
+            if (top < marginY + 1) continue;  // first on the first page
+            // A line that does not fit moves to the next page inside its block.
+            const QTextLayout* lines = text.layout();
+            const double textTop = layout->blockBoundingRect(text).top() +
+                                   (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0);
+            const bool breaks =
+                original.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+            if (breaks || pageOf(textTop, page.height()) == pageOf(top, page.height())) continue;
+            for (QTextBlock h = original;; h = h.next()) {
+                QTextBlockFormat f = h.blockFormat();
+                f.setPageBreakPolicy(h == original ? QTextFormat::PageBreak_AlwaysBefore
+                                                   : QTextFormat::PageBreak_Auto);
+                QTextCursor(h).setBlockFormat(f);
+                if (h == chainEnd) break;
+            }
+            moved = true;
+            break;
+        }
+        if (!moved) return;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3)
-        return fail(QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF"));
+    // "--append MORE.md" (repeatable): that manual follows from a new page, e.g. the English
+    // chapters a translation does not have yet.
+    QStringList args = app.arguments(), sources;
+    for (qsizetype i = 1; i + 1 < args.size();) {
+        if (args[i] != QLatin1String("--append")) {
+            ++i;
+            continue;
+        }
+        sources.append(args[i + 1]);
+        args.remove(i, 2);
+    }
+    if (args.size() != 3 && args.size() != 4)
+        return fail(QStringLiteral(
+            "usage: qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]"));
     const QString source = args[1], output = args[2];
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return fail(source + ": " + in.errorString());
-    const QString markdown = QString::fromUtf8(in.readAll());
+    const QString shots = args.value(3);
+    sources.prepend(source);
+    QString markdown;
+    for (const QString& file : sources) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return fail(file + ": " + in.errorString());
+        markdown += QString::fromUtf8(in.readAll()) + QStringLiteral("\n\n");
+    }
     const QDir base = QFileInfo(source).absoluteDir();
 
     QPdfWriter pdf(output + QStringLiteral(".part"));
@@ -64,8 +158,11 @@ int main(int argc, char** argv) {
             const QTextFragment f = it.fragment();
             if (!f.isValid() || !f.charFormat().isImageFormat()) continue;
             QTextImageFormat img = f.charFormat().toImageFormat();
-            const QString path = base.filePath(img.name());
-            QImage picture(path);
+            QImage picture;
+            static const QString kImages = QStringLiteral("images/");
+            if (!shots.isEmpty() && img.name().startsWith(kImages))
+                picture.load(QDir(shots).filePath(img.name().mid(kImages.size())));
+            if (picture.isNull()) picture.load(base.filePath(img.name()));
             if (picture.isNull()) {
                 missing.append(img.name());
                 continue;
@@ -89,6 +186,14 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return fail(QStringLiteral("pictures not found: ") + missing.join(", "));
 
+    // Each manual (title) after the first starts a page.
+    for (QTextBlock b = doc.firstBlock().next(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() == 1) {
+            QTextBlockFormat f = b.blockFormat();
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).setBlockFormat(f);
+        }
+    keepHeadingsWithTheirText(doc, pdf);
     doc.print(&pdf);
     QFile::remove(output);
     if (!QFile::rename(output + QStringLiteral(".part"), output))

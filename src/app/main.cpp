@@ -2,11 +2,9 @@
 #include <QMessageBox>
 #include <QTextStream>
 
-#include "app/session_camera.h"
 #include "app/single_instance.h"
 #include "app/ui/main_window.h"
-#include "app/ui/settings_dialog.h"
-#include "device/ui/simulated_panel.h"
+#include "app/ui/program_camera.h"
 
 int main(int argc, char** argv) {
     // Answered before any window or lock exists, so they work without a screen.
@@ -39,13 +37,7 @@ int main(int argc, char** argv) {
     }
 
     qp::TFrmMain w;
-    // The instrument's camera when it is attached, else the simulated instrument (key CAMERA).
-    qp::SessionCamera& camera = qp::SessionCamera::install(w.session());
-    camera.simulated().setAutoOperator(true);
-    camera.fluteImgs = [&w] { return w.FrmSettings->FluteImgs(); };
-    QDockWidget* dock = qp::addSimulatedInstrumentDock(&w, camera.simulated(), camera.selector());
-    QObject::connect(&w.session(), &qp::MeasurementSession::languageChanged, dock,
-                     [dock] { qp::relabelSimulatedInstrumentDock(dock); });
+    qp::installProgramCamera(w);
     // A stored sample image named on the command line is measured once the window is ready.
     const QStringList files = app.arguments().mid(1);
     if (!files.isEmpty()) w.openAfterStart(files.first());

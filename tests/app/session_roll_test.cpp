@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -215,6 +216,42 @@ TEST_F(SessionRoll, RollListIsNoneFirstThenSortedIds) {
     EXPECT_EQ(s.roll.types.selected()->ID, "R7");
     s.RollListSelect(0);
     EXPECT_EQ(s.roll.types.ActMType, -1);
+}
+
+// The demo home's example list against the demo roll image (an E flute rendered at 1.2 mm, as
+// its E type): the roll page lists the types, a whole series is measured at the type's
+// positions without a wear flag (the roll method reads the rendered height within 0.04 mm, the
+// yellow limit is 0.060 mm), and the report records the roll's line of seven heights.
+TEST_F(SessionRoll, TheDemoRollMeasuresAgainstTheShippedExampleType) {
+    ASSERT_TRUE(
+        QFile::copy(sourcePath("/data/home/ROLLTYPELIST.TXT"), home.filePath("ROLLTYPELIST.TXT")));
+    s.LoadRollTypes();
+    EXPECT_EQ(s.roll.RollList,
+              (QStringList{"NONE", "A2800_1", "B2500_2", "C2500_1", "E2500_4", "E2800_3"}));
+    s.RollListSelect(int(s.roll.RollList.indexOf("E2800_3")));
+    const TRoll* type = s.roll.types.selected();
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->MPosCount, 7);
+    s.roll.RollNo = "1";
+    s.ReportsDirname = home.path();
+    for (int k = 0; k < type->MPosCount; ++k) {
+        ASSERT_EQ(s.loadSampleImage(kImages + "roll.QPI"), LoadResult::Loaded);
+        ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+        EXPECT_NEAR(s.roll.RollGrid.text(1, 1).trimmed().toDouble(), type->FH, 0.04);
+        s.RollStatbtnClick();
+    }
+    EXPECT_EQ(s.stats.RollStatCount, 7);
+    const std::vector<QColor> flags = s.rollWearColours();
+    ASSERT_EQ(flags.size(), 7u);
+    for (const QColor& flag : flags)
+        EXPECT_FALSE(flag.isValid()) << flag.name().toStdString();
+    ASSERT_FALSE(
+        s.CreateRollPDFReportbtnClick(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))).isEmpty());
+    const QList<QByteArray> lines =
+        test::readAll(home.filePath("ROLLRep/E2800_3-1.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 2);  // one line and its end
+    // The stamp, seven heights, seven pitches, the unit.
+    EXPECT_EQ(lines[0].trimmed().split('\t').size(), 1 + 7 + 7 + 1);
 }
 
 // The debug box: a band-wise capture's frames saved as numbered bitmaps and loaded again measure

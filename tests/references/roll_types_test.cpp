@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "core/textfile.h"
 #include "test_support.h"
 
 namespace qp {
@@ -251,6 +253,49 @@ TEST(SupportPassword, DefaultIsTheBuiltInOneAndASettingReplacesIt) {
     EXPECT_FALSE(checkSupportPassword(ini, "servicegrade"));
     // The file holds no readable password.
     EXPECT_FALSE(test::readAll(ini).contains("test\r"));
+}
+
+// The example list of the demo home is what a technician starts with: every line a type the
+// roll type window would have confirmed, measurable at its positions, read back unchanged.
+TEST(RollTypeList, TheShippedExampleListHoldsValidTypes) {
+    const QString path = sourcePath("/data/home/ROLLTYPELIST.TXT");
+    const QByteArray bytes = test::readAll(path);
+    ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+    TRollTypes t;
+    ASSERT_TRUE(t.LoadMTypeList(path));
+    ASSERT_GE(t.MTypeCount, 3);
+    EXPECT_TRUE(t.linesNotRead.isEmpty());
+    QSet<QString> ids;
+    QStringList lines;
+    for (int i = 0; i < t.MTypeCount; ++i) {
+        const TRoll& r = t.MTypeList[size_t(i)];
+        SCOPED_TRACE(r.ID.toStdString());
+        EXPECT_FALSE(r.ID.trimmed().isEmpty());
+        EXPECT_FALSE(ids.contains(r.ID));
+        ids.insert(r.ID);
+        for (const QString& text : {r.ID, r.Surface, r.Comment, r.Flute})
+            EXPECT_TRUE(fitsRollFile(text) && rollBoxText(text) == text);
+        EXPECT_GT(r.W, 0);
+        EXPECT_GT(r.D, 0);
+        EXPECT_GT(r.FH, 0);
+        EXPECT_GT(r.FR, r.FH);
+        ASSERT_GE(r.MPosCount, 1);
+        ASSERT_LE(r.MPosCount, kMaxRollPositions);
+        for (int k = 0; k < r.MPosCount; ++k) {
+            EXPECT_GT(r.MPos[size_t(k)], 0);
+            EXPECT_LT(r.MPos[size_t(k)], r.W);
+            if (k > 0) EXPECT_GT(r.MPos[size_t(k)], r.MPos[size_t(k - 1)]);
+        }
+        for (int k = r.MPosCount; k < kRollPositions; ++k)
+            EXPECT_EQ(r.MPos[size_t(k)], 0);
+        // The yellow line lies above the red one, both below the nominal height.
+        EXPECT_GT(r.YTol, 0);
+        EXPECT_GT(r.RTol, r.YTol);
+        EXPECT_LT(r.RTol / 1000, r.FH);
+        lines.append(rollToLine(r));
+    }
+    // Written back as the window would save it, the file is the same bytes (CR LF, 62 fields).
+    EXPECT_EQ(ansiLines(lines), bytes);
 }
 
 }  // namespace
