@@ -145,14 +145,17 @@ TRollChartLayout LayoutRollChart(const TRollChart& c, QSizeF size, const QFont& 
         take(s);
     for (const TRollSeries& s : c.lines)
         l.points = std::max(l.points, int(s.values.size()));
-    if (lo > hi) lo = 0, hi = 1;
-    if (hi - lo < 1e-9) {
-        const double pad = std::max(std::abs(hi) * 0.01, 0.01);
-        lo -= pad, hi += pad;
+    if (lo > hi) {
+        lo = 0, hi = 1;  // nothing to show
+    } else {
+        if (hi - lo < 1e-9) {
+            const double pad = std::max(std::abs(hi) * 0.01, 0.01);
+            lo -= pad, hi += pad;
+        }
+        // A little room, so that no point lies on the frame.
+        const double room = (hi - lo) * 0.04;
+        lo -= room, hi += room;
     }
-    // A little room, so that no point lies on the frame.
-    const double room = (hi - lo) * 0.04;
-    lo -= room, hi += room;
     const int wanted = std::max(2, int((bottom - top) / (lineH * 1.8)));
     const double step = niceStep((hi - lo) / wanted);
     l.lo = std::floor(lo / step + 1e-9) * step;

@@ -110,6 +110,12 @@ TEST(RollChart, OneValueAxisHoldsTheShownValuesAndLimitsButNotUnmeasuredPosition
     // Tick labels tell the steps apart.
     EXPECT_NE(QString::number(l.ticks[0], 'f', l.decimals),
               QString::number(l.ticks[1], 'f', l.decimals));
+
+    // No file chosen yet: a plain 0 .. 1 axis, no negative heights.
+    const TRollChartLayout empty =
+        LayoutRollChart(TRollChart{}, QSizeF(532, 186), chartFont(), &device);
+    EXPECT_EQ(empty.lo, 0);
+    EXPECT_EQ(empty.hi, 1);
 }
 
 // One point in every band: above the nominal height, between nominal and yellow limit, between
