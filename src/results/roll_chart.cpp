@@ -148,7 +148,8 @@ TRollChartLayout LayoutRollChart(const TRollChart& c, QSizeF size, const QFont& 
     if (lo > hi) {
         lo = 0, hi = 1;  // nothing to show
     } else {
-        if (hi - lo < 1e-9) {
+        // A span too small for the numbers' precision (or none) is widened around them.
+        if (hi - lo < std::max(std::max(std::abs(lo), std::abs(hi)) * 1e-6, 1e-9)) {
             const double pad = std::max(std::abs(hi) * 0.01, 0.01);
             lo -= pad, hi += pad;
         }
@@ -161,8 +162,11 @@ TRollChartLayout LayoutRollChart(const TRollChart& c, QSizeF size, const QFont& 
     l.lo = std::floor(lo / step + 1e-9) * step;
     l.hi = std::ceil(hi / step - 1e-9) * step;
     if (l.hi - l.lo < step / 2) l.hi = l.lo + step;
-    for (double v = l.lo; v <= l.hi + step / 2; v += step)
+    const long steps = std::lround(std::min((l.hi - l.lo) / step, 1000.0));
+    for (long k = 0; k <= steps; ++k) {
+        const double v = l.lo + double(k) * step;
         l.ticks.push_back(std::abs(v) < step * 1e-6 ? 0.0 : v);
+    }
     l.decimals = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
     double tickW = 0;
     for (double v : l.ticks)

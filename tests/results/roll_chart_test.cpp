@@ -111,6 +111,18 @@ TEST(RollChart, OneValueAxisHoldsTheShownValuesAndLimitsButNotUnmeasuredPosition
     EXPECT_NE(QString::number(l.ticks[0], 'f', l.decimals),
               QString::number(l.ticks[1], 'f', l.decimals));
 
+    // Whatever a file holds gives an axis of a few ticks that hold its values.
+    for (const std::vector<double>& values : std::vector<std::vector<double>>{
+             {1e15, 1e15 + 1e-3}, {1e-200, 1e200}, {5e-300, 6e-300}, {4.7, 4.7}}) {
+        TRollChart odd;
+        odd.lines.push_back({"H_100mm", {"20240101_000000", "20240102_000000"}, values});
+        const TRollChartLayout a = LayoutRollChart(odd, QSizeF(532, 186), chartFont(), &device);
+        EXPECT_GE(a.ticks.size(), 2u) << values[0];
+        EXPECT_LE(a.ticks.size(), 20u) << values[0];
+        EXPECT_LE(a.lo, values[0]);
+        EXPECT_GE(a.hi, values[1]);
+    }
+
     // No file chosen yet: a plain 0 .. 1 axis, no negative heights.
     const TRollChartLayout empty =
         LayoutRollChart(TRollChart{}, QSizeF(532, 186), chartFont(), &device);
