@@ -9,8 +9,10 @@ scripts/install-deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)" --target qualiprof qualiprof-cli
 # The demo home: files the checkout gained since (an example list, a demo image) are added,
-# nothing the user changed there is replaced.
-mkdir -p "$top/home"
-cp -rn "$top/data/home/." "$top/home/"
+# nothing the user changed there is replaced (file by file: "cp -n" reports a skipped file
+# differently between coreutils versions).
+(cd "$top/data/home" && find . -type f) | while IFS= read -r f; do
+  [ -e "$top/home/$f" ] || install -D -m 644 "$top/data/home/$f" "$top/home/$f"
+done
 cd "$top/home"
 exec "$top/build/qualiprof" "$@"

@@ -1,5 +1,5 @@
 // Turns a manual written in Markdown into an A4 PDF with page numbers, at build time:
-//   qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]
+//   qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS]
 // Pictures are taken relative to the source's folder and shrunk to the page width; a picture
 // "images/NAME.png" is taken from the folder SCREENSHOTS first (the build's screenshots of the
 // manual's language). The PDF is written to a temporary file and renamed, so a failed run never
@@ -108,29 +108,14 @@ void keepHeadingsWithTheirText(QTextDocument& doc, QPagedPaintDevice& printer) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    // "--append MORE.md" (repeatable): that manual follows from a new page, e.g. the English
-    // chapters a translation does not have yet.
-    QStringList args = app.arguments(), sources;
-    for (qsizetype i = 1; i + 1 < args.size();) {
-        if (args[i] != QLatin1String("--append")) {
-            ++i;
-            continue;
-        }
-        sources.append(args[i + 1]);
-        args.remove(i, 2);
-    }
+    const QStringList args = app.arguments();
     if (args.size() != 3 && args.size() != 4)
-        return fail(QStringLiteral(
-            "usage: qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS] [--append MORE.md]"));
+        return fail(QStringLiteral("usage: qualiprof-manual SOURCE.md OUTPUT.PDF [SCREENSHOTS]"));
     const QString source = args[1], output = args[2];
     const QString shots = args.value(3);
-    sources.prepend(source);
-    QString markdown;
-    for (const QString& file : sources) {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) return fail(file + ": " + in.errorString());
-        markdown += QString::fromUtf8(in.readAll()) + QStringLiteral("\n\n");
-    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return fail(source + ": " + in.errorString());
+    const QString markdown = QString::fromUtf8(in.readAll());
     const QDir base = QFileInfo(source).absoluteDir();
 
     QPdfWriter pdf(output + QStringLiteral(".part"));
@@ -186,13 +171,6 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return fail(QStringLiteral("pictures not found: ") + missing.join(", "));
 
-    // Each manual (title) after the first starts a page.
-    for (QTextBlock b = doc.firstBlock().next(); b.isValid(); b = b.next())
-        if (b.blockFormat().headingLevel() == 1) {
-            QTextBlockFormat f = b.blockFormat();
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(b).setBlockFormat(f);
-        }
     keepHeadingsWithTheirText(doc, pdf);
     doc.print(&pdf);
     QFile::remove(output);

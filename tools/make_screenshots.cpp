@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPointer>
@@ -37,12 +39,16 @@
 #include "app/ui/about_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_camera.h"
+#include "app/ui/qt_prompts.h"
 #include "app/ui/settings_dialog.h"
 #include "app/user_prompts.h"
 #include "core/inifile.h"
 #include "core/language.h"
+#include "core/sample_image.h"
+#include "device/bench_setup.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
+#include "device/virtual_bench.h"
 #include "history/ui/history_window.h"
 #include "references/roll_types.h"
 #include "references/ui/ref_window.h"
@@ -123,6 +129,7 @@ class Shooter {
     bool grabWindow(const std::function<void()>& open, const std::function<QWidget*()>& find,
                     const QList<View>& views);
     bool measure(const QString& file);
+    void measureEarlierFlutes();
     bool shootModes();
     bool rollSeriesAndReport();
     void seedRollHistory();
@@ -225,19 +232,51 @@ bool Shooter::measure(const QString& file) {
     return true;
 }
 
+// Earlier samples of the same board, so that the history has a series to chart: the demo flute
+// rendered again on the virtual bench with its height a little different each time.
+void Shooter::measureEarlierFlutes() {
+    QFile truth(QStringLiteral("Images/flute.json"));
+    if (!truth.open(QIODevice::ReadOnly)) {
+        err() << "qualiprof-screenshots: the demo home has no Images/flute.json\n";
+        ++failures_;
+        return;
+    }
+    const QJsonObject parameters = QJsonDocument::fromJson(truth.readAll())
+                                       .object()
+                                       .value(QLatin1String("parameters"))
+                                       .toObject();
+    QMap<QString, QString> values;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        values.insert(it.key(), it.value().toString());
+    const double nominal = values.value(QStringLiteral("height")).toDouble();
+    const double offsets[] = {0.012, -0.008, 0.004, -0.015, 0.009, -0.003};
+    int seed = 2;
+    for (const double offset : offsets) {
+        values[QStringLiteral("height")] = QString::number(nominal + offset, 'f', 3);
+        values[QStringLiteral("seed")] = QString::number(seed++);
+        bench::BenchSetup setup;
+        QString error;
+        const QString file = QStringLiteral("Images/flute-%1.QPI").arg(seed);
+        bench::FrameRenderer renderer;
+        if (bench::makeBenchSetup(QStringLiteral("flute"), values, &setup, &error)) {
+            QImage img = bench::captureImage(setup, bench::renderCapture(setup, renderer));
+            WriteModeMarker(img, setup.mode);
+            if (SaveBmpAsPNG(img, file, &error) && measure(file)) continue;
+        }
+        err() << "qualiprof-screenshots: an earlier flute sample was not measured: " << error
+              << "\n";
+        ++failures_;
+        return;
+    }
+}
+
 bool Shooter::shootModes() {
     MeasurementSession& s = w_->session();
+    measureEarlierFlutes();
     // Loading a sample image presses its mode's button first, as the operator's Load does.
-    for (const char* mode : {"washboard", "flute"})
+    for (const char* mode : {"washboard", "flute", "crease"})
         if (measure(QStringLiteral("Images/%1.QPI").arg(QLatin1String(mode))))
             grabWidget(QStringLiteral("main-%1").arg(QLatin1String(mode)), w_.get());
-    // Embossing is measured by a drag from the base to the plateau; it has no page of its own.
-    if (measure(QStringLiteral("Images/embossing.QPI"))) {
-        s.EmbossingDrag({200, 372}, {640, 301});
-        grabWidget(QStringLiteral("main-embossing"), w_.get());
-    }
-    if (measure(QStringLiteral("Images/crease.QPI")))
-        grabWidget(QStringLiteral("main-crease"), w_.get());
     // The crease result as a report, with its series: its first page is the manual's sample.
     const TFrmMain::StatRow& crease = w_->statRows[size_t(ResultPage::Creasing)];
     if (crease.add) crease.add->click();
@@ -245,6 +284,17 @@ bool Shooter::shootModes() {
         pdf->click();
         settle();
         crease_report_ = s.reports.lastFile;
+        // The report page of the main window shows what was written (its viewer draws the
+        // pages in the background).
+        settle(1000);
+        grabWidget(QStringLiteral("main-report"), w_.get());
+    }
+    // Embossing is measured by a drag from the base to the plateau; it has no page of its own,
+    // the operator went back to the crease page.
+    w_->ResultPages->setCurrentWidget(w_->CreasePage);
+    if (measure(QStringLiteral("Images/embossing.QPI"))) {
+        s.EmbossingDrag({200, 372}, {640, 301});
+        grabWidget(QStringLiteral("main-embossing"), w_.get());
     }
     return rollSeriesAndReport();
 }
@@ -392,7 +442,21 @@ bool Shooter::shootWindows() {
                  }}});
     grabWindow([&] { w_->History1->trigger(); },
                [&] { return static_cast<QWidget*>(w_->FrmHistory); },
-               {{QStringLiteral("history"), {}}});
+               {{QStringLiteral("history"), [](QWidget* win) {
+                     // The flute samples: a series of the same board to chart.
+                     auto* h = static_cast<history::HistoryWindow*>(win);
+                     const int flute = h->modeBox->findData(QStringLiteral("flute"));
+                     if (flute < 0) return;
+                     h->modeBox->setCurrentIndex(flute);
+                     h->refresh();
+                 }}});
+    // The comment window before a report, as the operator fills it in.
+    grabWindow(
+        [&] {
+            QString comment = QStringLiteral("Line 3, night shift");
+            if (QtPrompts* p = w_->qtPrompts()) p->comment(comment);
+        },
+        modalOf("qp::TFrmComment"), {{QStringLiteral("report-comment"), {}}});
     grabWindow([&] { w_->Info1->trigger(); }, modalOf("qp::TAboutFrm"),
                {{QStringLiteral("about"), {}}});
     return true;

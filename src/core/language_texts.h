@@ -113,6 +113,8 @@ inline constexpr LangText HistoryWaiting{sec::QPMAIN, 58};  // %1: records
 inline constexpr LangText HistoryNotKept{sec::QPMAIN, 59};  // %1: the reason
 inline constexpr LangText HistoryCaption{sec::QPMAIN, 60};
 inline constexpr LangText RollNumberLabel{sec::QPMAIN, 61};
+// Shown for the "NONE" entry of the roll type and standard lists (the value stays "NONE").
+inline constexpr LangText NoneEntry{sec::QPMAIN, 62};
 
 // QPSETTINGS: the settings dialog.
 inline constexpr LangText SettingsUnits{sec::QPSETTINGS, 1};
@@ -123,6 +125,7 @@ inline constexpr LangText SettingsClose{sec::QPSETTINGS, 5};
 inline constexpr LangText SettingsRollPage{sec::QPSETTINGS, 6};
 inline constexpr LangText SettingsOpenLogo{sec::QPSETTINGS, 7};
 inline constexpr LangText SettingsPictureFilter{sec::QPSETTINGS, 8};
+inline constexpr LangText SettingsTypedOutOfRange{sec::QPSETTINGS, 9};  // %1 lowest, %2 highest
 
 // QPAUX: the about, help, full-screen, comment, save-question and connect windows.
 inline constexpr LangText HelpCaption{sec::QPAUX, 1};
@@ -245,7 +248,8 @@ inline constexpr LangText CalDeviceCopyNotSaved{sec::QPCALIB, 63};  // %1 why
 inline constexpr LangText CalGridDepth{sec::QPCALIB, 64};
 inline constexpr LangText CalGridHeight{sec::QPCALIB, 65};
 inline constexpr LangText CalGridDiff{sec::QPCALIB, 66};
-inline constexpr LangText CalSerialNumber{sec::QPCALIB, 67};  // %1 serial number
+inline constexpr LangText CalSerialNumber{sec::QPCALIB, 67};    // %1 serial number
+inline constexpr LangText CalOwnProductName{sec::QPCALIB, 68};  // %1 product name setting
 
 // QPSIMULATOR: the simulated instrument panel.
 inline constexpr LangText SimSample{sec::QPSIMULATOR, 1};

@@ -27,6 +27,10 @@ bool forbidden(QChar c) {
     }
 }
 
+bool refusedByFileSystems(QChar c) {
+    return c != QLatin1Char('%') && forbidden(c);
+}
+
 bool trimmedByWindows(QChar c) {
     return c == QLatin1Char('.') || c == QLatin1Char(' ');
 }
@@ -66,6 +70,13 @@ QString escapeNamePart(const QString& text, QChar alsoEscape, qsizetype keepAt) 
         // Characters outside the BMP pass whole; only ASCII is ever escaped.
         out += escape ? hex(c) : QString(c);
     }
+    return out;
+}
+
+QString plainNamePart(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (refusedByFileSystems(c)) c = QLatin1Char('_');
     return out;
 }
 

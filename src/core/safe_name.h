@@ -22,6 +22,13 @@ QString escapeNamePart(const QString& text, QChar alsoEscape, qsizetype keepAt);
 // The text an escaped part stands for; a "%" not followed by two hex digits stays as it is.
 QString unescapeNamePart(const QString& part);
 
+// A one-way name part for names nobody reads back (report files named after a comment): each
+// character a file system refuses in a name (control characters, < > : " / \ | ? *) becomes
+// "_"; letters, digits, blanks, "%" and everything else stay as typed. Only the middle of a name
+// is made with it (a fixed prefix and suffix surround it), so a device name or a trailing dot
+// cannot arise.
+QString plainNamePart(const QString& text);
+
 // The longest name (in UTF-8 bytes) the file systems here take.
 constexpr int kFileSystemNameBytes = 255;
 // The longest name we build: its temporary and a counter that keeps a taken name from being

@@ -19,12 +19,13 @@
 #include "core/settings_keys.h"
 #include "core/textfile.h"
 #include "device/camera.h"
+#include "results/units.h"
 
 namespace qp {
 
 QString fmtFixed(long double v, int decimals, int width) {
     if (!std::isfinite(double(v))) v = 0;
-    return QString::number(double(v), 'f', decimals).rightJustified(width, u' ');
+    return formatFixed(v, decimals, width);
 }
 
 QString outOfToleranceText(const QString& value, double delta, const QString& tail) {

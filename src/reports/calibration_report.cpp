@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "results/units.h"
+
 namespace qp {
 
 namespace {
@@ -101,12 +103,10 @@ QImage ScaleChartPicture(const QList<QPointF>& heights, const QList<QPointF>& di
         p.setPen(QPen(QColor(220, 220, 220), 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(Qt::black);
-        p.drawText(QRectF(0, y - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v, 'f', 2));
+        p.drawText(QRectF(0, y - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter, formatFixed(v, 2));
         const double xv = x0 + (x1 - x0) * k / 4;
         const double x = plot.left() + plot.width() * k / 4;
-        p.drawText(QRectF(x - 30, plot.bottom() + 4, 60, 16), Qt::AlignCenter,
-                   QString::number(xv, 'f', 2));
+        p.drawText(QRectF(x - 30, plot.bottom() + 4, 60, 16), Qt::AlignCenter, formatFixed(xv, 2));
     }
     auto drawSeries = [&](const QList<QPointF>& s, const QColor& colour) {
         p.setPen(QPen(colour, 2));

@@ -13,14 +13,14 @@ namespace qp {
 
 namespace {
 
-// Cuts an escaped name part to at most `bytes` UTF-8 bytes without splitting an escape or a
-// character.
-QString cutEscaped(const QString& escaped, int bytes) {
+// Cuts a name part to at most `bytes` UTF-8 bytes without splitting a character, nor an escape
+// when the part is `escaped`.
+QString cutName(const QString& escaped, int bytes, bool escapes = true) {
     QString out;
     int used = 0;
     for (qsizetype i = 0; i < escaped.size();) {
         qsizetype len = 1;
-        if (escaped.at(i) == QLatin1Char('%'))
+        if (escapes && escaped.at(i) == QLatin1Char('%'))
             len = 3;
         else if (escaped.at(i).isHighSurrogate() && i + 1 < escaped.size())
             len = 2;
@@ -40,7 +40,14 @@ QString joinName(const QString& prefix, const QString& user, const QString& suff
     const QString whole = escapeNamePart(prefix + user + suffix);
     const QString escaped = whole.mid(prefix.size(), whole.size() - prefix.size() - suffix.size());
     const int fixed = int((prefix + suffix).toUtf8().size());
-    return prefix + cutEscaped(escaped, kMaxFileNameBytes - fixed) + suffix;
+    return prefix + cutName(escaped, kMaxFileNameBytes - fixed) + suffix;
+}
+
+// The same for a comment: nobody reads it back from the name, so it keeps its letters, blanks
+// and "%" and loses only what a file system refuses ("Line 3: 50%" -> "Line 3_ 50%").
+QString joinCommentName(const QString& prefix, const QString& comment, const QString& suffix) {
+    const int fixed = int((prefix + suffix).toUtf8().size());
+    return prefix + cutName(plainNamePart(comment), kMaxFileNameBytes - fixed, false) + suffix;
 }
 
 }  // namespace
@@ -82,15 +89,16 @@ QString ReportFolder(TReportKind kind, const QString& reportsDir, const QString&
 QString ReportFileName(TReportKind kind, const TReportNameParts& p, const QString& stamp) {
     const QString pdf = QStringLiteral(".pdf");
     const QString job = p.FileJob ? p.comment : QString();
-    // The job's own "_" follows the (escaped) comment, so it is part of the fixed suffix.
+    // The job's own "_" follows the comment, so it is part of the fixed suffix.
     const QString jobEnd = p.FileJob ? QStringLiteral("_") : QString();
     switch (kind) {
         case TReportKind::Washboard:
-            return joinName(QStringLiteral("QUALIPROF_WBE_"), job, jobEnd + "_" + stamp + pdf);
+            return joinCommentName(QStringLiteral("QUALIPROF_WBE_"), job,
+                                   jobEnd + "_" + stamp + pdf);
         case TReportKind::Flute:
-            return joinName(QStringLiteral("QUALIPROF_SF_"), job, jobEnd + stamp + pdf);
+            return joinCommentName(QStringLiteral("QUALIPROF_SF_"), job, jobEnd + stamp + pdf);
         case TReportKind::Crease:
-            return joinName(QStringLiteral("QUALIPROF_"), job, jobEnd + stamp + pdf);
+            return joinCommentName(QStringLiteral("QUALIPROF_"), job, jobEnd + stamp + pdf);
         case TReportKind::Roll:
             return joinName(QStringLiteral("QUALIPROF_"), p.rollPart, "_" + stamp + pdf);
         case TReportKind::RollStatistics:

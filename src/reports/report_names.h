@@ -2,10 +2,11 @@
 // Where reports go and what they are called: the stamp and date text of a report request, the
 // folder and file name of every report kind, and the one-level folder creation.
 //
-// Comments, roll parts and serials come from user text: each goes into the name escaped
-// (core/safe_name.h), shortened when it would push the name past the longest name the file
-// systems take; the stamp and the extension always stay whole. The report itself prints the
-// text as typed.
+// Comments, roll parts and serials come from user text. Roll parts and serials go into the name
+// escaped (core/safe_name.h: lists read them back); a comment keeps what it says and loses only
+// the characters a file system refuses (plainNamePart). Each is shortened when it would push the
+// name past the longest name the file systems take; the stamp and the extension always stay
+// whole. The report itself prints the text as typed.
 
 #include <QDateTime>
 #include <QString>

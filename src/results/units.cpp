@@ -1,5 +1,6 @@
 #include "results/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -51,8 +52,12 @@ QString PerLengthSuffix(double Units) {
 }
 
 QString formatFixed(long double value, int decimals, int width) {
-    // QString::number always writes the C locale's point.
+    // QString::number always writes the C locale's point. A value that rounds to zero reads
+    // "0.00", never "-0.00": the sign of a rounding residue means nothing to the reader.
     QString s = QString::number(double(value), 'f', decimals);
+    if (s.startsWith(QLatin1Char('-')) &&
+        std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        s.remove(0, 1);
     return width > 0 ? s.rightJustified(width, QLatin1Char(' ')) : s;
 }
 

@@ -117,7 +117,7 @@ TEST_F(SessionReports, HostileCommentStaysInItsFolderAndPrintsAsTyped) {
     washboardSeries();
     prompts.commentAnswer = "../a\\b:c*";
     const QString path = s.CreatePDF(0, kPressed);
-    EXPECT_EQ(path, home.filePath("WBERep/QUALIPROF_WBE_..%2Fa%5Cb%3Ac%2A__20240305_070809.pdf"));
+    EXPECT_EQ(path, home.filePath("WBERep/QUALIPROF_WBE_.._a_b_c___20240305_070809.pdf"));
     EXPECT_EQ(filesUnder("WBERep").size(), 1);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList());
     EXPECT_NE(element("../a\\b:c*"), nullptr);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -156,6 +157,28 @@ TEST_F(SettingsDialogTest, ClickingThroughChangesTheSettingsAndTheFile) {
     EXPECT_EQ(key("WBEFILTER"), "4");
     EXPECT_TRUE(readAll(s.cf_inifile).contains("Outputfilename=0\r\n"));
     EXPECT_EQ(readAll(home.filePath("PRLOGO.txt")), "Board Lab\r\nQuality\r\n");
+}
+
+TEST_F(SettingsDialogTest, ANumberOutOfRangeIsRefusedVisiblyWithTheRange) {
+    // "999" in the WBE filter stayed "9" without a word.
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    auto* spin = child<QSpinBox>("WBEFilterSpin");
+    auto* message = child<QLabel>("RangeMessage");
+    ASSERT_TRUE(spin && message);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "999");
+    EXPECT_EQ(spin->value(), 9);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains("0") && message->text().contains("10"))
+        << message->text().toStdString();
+    // The next value the field takes clears the refusal.
+    spin->selectAll();
+    QTest::keyClicks(spin, "4");
+    EXPECT_EQ(spin->value(), 4);
+    EXPECT_FALSE(message->isVisible());
 }
 
 TEST_F(SettingsDialogTest, EscapeAppliesTheSettingsButNotTheReportText) {

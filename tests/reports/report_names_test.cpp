@@ -35,6 +35,10 @@ TEST(ReportNames, FolderAndFileOfEveryKind) {
     serial.serial = "01234";
     TReportNameParts hostile;
     hostile.comment = "../a\\b:c*";
+    // A plain comment keeps its words, blanks, umlauts and "%"; only ":" is refused by a file
+    // system (it read "Line 3%3A test Müller 50%25").
+    TReportNameParts plain;
+    plain.comment = QString::fromUtf8("Line 3: test M\u00fcller 50%");
     const Case cases[] = {
         {TReportKind::Washboard, abc, "/r/WBERep/QUALIPROF_WBE_ABC__20240305_070809.pdf"},
         {TReportKind::Flute, abc, "/r/SFRep/QUALIPROF_SF_ABC_20240305_070809.pdf"},
@@ -48,8 +52,9 @@ TEST(ReportNames, FolderAndFileOfEveryKind) {
         {TReportKind::Verification, serial, "/h/CALReports/V01234_QUALIPROF_20240305_070809.pdf"},
         {TReportKind::ScaleVerification, serial,
          "/h/CALReports/VS01234_QUALIPROF_20240305_070809.pdf"},
-        {TReportKind::Washboard, hostile,
-         "/r/WBERep/QUALIPROF_WBE_..%2Fa%5Cb%3Ac%2A__20240305_070809.pdf"},
+        {TReportKind::Washboard, hostile, "/r/WBERep/QUALIPROF_WBE_.._a_b_c___20240305_070809.pdf"},
+        {TReportKind::Crease, plain,
+         "/r/CREASERep/QUALIPROF_Line 3_ test M\u00fcller 50%_20240305_070809.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReportFilePath(c.kind, reports, home, c.parts, "20240305_070809"), c.path)
@@ -68,7 +73,7 @@ TEST(ReportNames, LongUserTextIsShortenedKeepingStampAndExtension) {
     }
     p.comment = QString(100, '%');
     const QString name = ReportFileName(TReportKind::Flute, p, "20240305_070809");
-    EXPECT_TRUE(name.endsWith("%25_20240305_070809.pdf")) << name.toStdString();
+    EXPECT_TRUE(name.endsWith("%_20240305_070809.pdf")) << name.toStdString();
     EXPECT_LE(name.toUtf8().size(), 255);
 }
 

@@ -62,6 +62,20 @@ TEST(Units, FixedFormatsKeepTheirDecimalsWhateverTheDigitsSetting) {
         }
 }
 
+TEST(Units, AValueThatRoundsToZeroHasNoSign) {
+    // A tilt of -0.001 degrees read "-0.00" in the calibration window.
+    const struct {
+        double v;
+        int decimals;
+        const char* expected;
+    } cases[] = {{-0.001, 2, "0.00"}, {-0.0049, 2, "0.00"}, {-0.005001, 2, "-0.01"},
+                 {-0.0, 3, "0.000"},  {-0.4, 0, "0"},       {-10.0, 1, "-10.0"},
+                 {0.001, 2, "0.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFixed(c.v, c.decimals), QString(c.expected)) << c.v << " " << c.decimals;
+    EXPECT_EQ(formatFixed(-0.001, 2, 6), QString("  0.00"));
+}
+
 TEST(Units, StrUnitsMMAppendsTheUnitName) {
     EXPECT_EQ((TUnitFormat{kMm, 1, 3600}.StrUnitsMM(36)), "0.25 mm");
     EXPECT_EQ((TUnitFormat{kInch, 1, 3600}.StrUnitsMM(36)), "0.010 Inch");

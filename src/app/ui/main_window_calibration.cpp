@@ -8,9 +8,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/brands.h"
 #include "app/ui/main_window.h"
+#include "core/inifile.h"
 #include "core/language.h"
 #include "core/language_texts.h"
+#include "core/settings_keys.h"
 #include "device/ui/calib_frm.h"
 #include "device/ui/verify_frm.h"
 
@@ -37,6 +40,9 @@ void TFrmMain::buildCalibrationWindows() {
                 return session_.prompts().openFileName(o);
             };
             d.debugText = session_.DebugOn;
+            const QString ownName = readText(IniFile(session_.cf_inifile), keys::PRODUCTNAME);
+            for (int i = 0; i < 5; ++i)
+                d.brandNames.append(BrandOf(i, ownName).name);
             auto* w = new CalibFrmWindow(session_.CalibFrm(), d, this);
             refresh = [w] { w->refresh(); };
             dlg = w;

@@ -375,7 +375,7 @@ QWidget* TFrmMain::buildCreasePage() {
     StandardIDLabel = new QLabel(page);
     StandardList = new QComboBox(page);
     StandardList->setObjectName("StandardList");
-    StandardList->addItem(QStringLiteral("NONE"));
+    StandardList->addItems(shownChoices({QStringLiteral("NONE")}));
     StandardList->setMinimumWidth(160);
     stdRow->addWidget(StandardIDLabel);
     stdRow->addWidget(StandardList, 1);
@@ -475,7 +475,7 @@ void TFrmMain::InitGridLabels() {
 void TFrmMain::showStandardList() {
     const QSignalBlocker block(StandardList);
     StandardList->clear();
-    StandardList->addItems(session_.crease.StandardIDCombo);
+    StandardList->addItems(shownChoices(session_.crease.StandardIDCombo));
     StandardList->setCurrentIndex(session_.crease.StandardIDIndex);
 }
 

@@ -81,7 +81,7 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     RollListLabel = new QLabel(type);
     RollList = new QComboBox(type);
     RollList->setObjectName("RollList");
-    RollList->addItem(QStringLiteral("NONE"));
+    RollList->addItems(shownChoices({QStringLiteral("NONE")}));
     RollList->setMinimumWidth(140);
     RollNolabel = new QLabel(type);
     RollNoEdit = new QLineEdit(QStringLiteral("0"), type);
@@ -168,6 +168,8 @@ void TFrmMain::buildRollWindows() {
     connect(&session_, &MeasurementSession::languageChanged, this, [this] {
         FrmRollRef->SetLanguage();
         RollStatFrm->SetLanguage();
+        syncRoll();
+        showStandardList();
     });
     syncRoll();
 }
@@ -178,10 +180,11 @@ void TFrmMain::syncRoll() {
     QStringList shown;
     for (int i = 0; i < RollList->count(); ++i)
         shown.append(RollList->itemText(i));
-    if (shown != st.RollList) {
+    const QStringList wanted = shownChoices(st.RollList);
+    if (shown != wanted) {
         const QSignalBlocker block(RollList);
         RollList->clear();
-        RollList->addItems(st.RollList);
+        RollList->addItems(wanted);
     }
     if (RollList->currentIndex() != st.RollListIndex) {
         const QSignalBlocker block(RollList);

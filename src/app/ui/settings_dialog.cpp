@@ -214,8 +214,29 @@ TFrmSettings::TFrmSettings(TMainSettings& settings, UserPrompts& prompts, QWidge
     auto* side = new QVBoxLayout;
     side->addStretch();
     side->addWidget(closeButton_);
+    // A number field takes no keystroke that leaves its range; the refusal is said here, so a
+    // typed "999" does not silently stay "9".
+    rangeMessage_ = new QLabel;
+    rangeMessage_->setObjectName("RangeMessage");
+    rangeMessage_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    rangeMessage_->setWordWrap(true);
+    rangeMessage_->hide();
+    for (QSpinBox* box : {wbeFilter_, historyDays_}) {
+        if (auto* edit = box->findChild<QLineEdit*>()) {
+            connect(edit, &QLineEdit::inputRejected, this, [this, box] {
+                rangeMessage_->setText(LanguageText(txt::SettingsTypedOutOfRange)
+                                           .arg(box->minimum())
+                                           .arg(box->maximum()));
+                rangeMessage_->show();
+            });
+        }
+        connect(box, &QSpinBox::valueChanged, rangeMessage_, &QWidget::hide);
+    }
+    auto* left = new QVBoxLayout;
+    left->addWidget(pages_, 1);
+    left->addWidget(rangeMessage_);
     auto* main = new QHBoxLayout(this);
-    main->addWidget(pages_, 1);
+    main->addLayout(left, 1);
     main->addLayout(side);
 
     showLogo();

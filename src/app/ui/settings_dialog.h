@@ -121,6 +121,7 @@ class TFrmSettings : public QDialog {
     QPushButton* openLogo_ = nullptr;
     QCheckBox* historyImages_ = nullptr;
     QSpinBox* historyDays_ = nullptr;
+    QLabel* rangeMessage_ = nullptr;  // says why a typed number was not taken
     QLabel* historyDaysLabel_ = nullptr;
     QLabel* historyDbLabel_ = nullptr;
     QLineEdit* historyDb_ = nullptr;

@@ -16,6 +16,12 @@
 
 namespace qp {
 
+QStringList shownChoices(QStringList values) {
+    for (QString& v : values)
+        if (v == QLatin1String("NONE")) v = LanguageText(txt::NoneEntry);
+    return values;
+}
+
 void WindowTexts::add(QObject* owner, std::function<void()> set) {
     set();
     entries_.push_back({owner, std::move(set)});

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,10 @@ class QTabWidget;
 class QWidget;
 
 namespace qp {
+
+// A list of choices as shown: its "NONE" entry (a value the session and the files compare) in the
+// loaded language.
+QStringList shownChoices(QStringList values);
 
 class WindowTexts {
   public:

@@ -88,9 +88,15 @@ void CalibFrmWindow::build() {
     auto* brandRow = new QHBoxLayout(brandBox);
     brandRow->setContentsMargins(6, 2, 6, 2);
     auto* brands = new QButtonGroup(this);
-    const char* brandNames[5] = {"QUALIPROF", "Brand 2", "Brand 3", "Brand 4", "NONE"};
+    QStringList names = dialogs_.brandNames;
+    while (names.size() < 5)
+        names.append(QStringLiteral("QUALIPROF"));
     for (int i = 0; i < 5; ++i) {
-        brand_[i] = new QRadioButton(tr(brandNames[i]), brandBox);
+        QString label = names[i];
+        if (i == 2 || i == 3) label += QStringLiteral(" (%1)").arg(i);
+        if (i == 4) label = LanguageText(txt::CalOwnProductName).arg(names[i]);
+        brand_[i] = new QRadioButton(label, brandBox);
+        brand_[i]->setVisible(i != 2 && i != 3);
         brands->addButton(brand_[i], i);
         brandRow->addWidget(brand_[i]);
     }
@@ -314,7 +320,7 @@ QWidget* CalibFrmWindow::buildVerifyPage() {
     v->addLayout(buttons);
 
     Chart1 = new CheckChart(LanguageText(txt::CalDepth2), Qt::red, LanguageText(txt::CalDepthDiff),
-                            QColor(200, 0, 0), {0, 5, 0.5}, {0, 8, 1}, {-0.3, 3, 0.05}, page, true);
+                            QColor(200, 0, 0), {0, 5, 0.5}, {-0.3, 3, 0.05}, page);
     Chart1->setMinimumHeight(chartHeight(parentWidget()));
     v->addWidget(Chart1, 1);
 
@@ -414,7 +420,10 @@ void CalibFrmWindow::refresh() {
     CapImg->setImage(f_.CapImg);
     if (SelImgSection->value() != st.sliderPos) SelImgSection->setValue(st.sliderPos);
     showEdit(SNEdit, st.SNEdit);
-    if (st.BrandIndex >= 0 && st.BrandIndex < 5) brand_[st.BrandIndex]->setChecked(true);
+    if (st.BrandIndex >= 0 && st.BrandIndex < 5) {
+        brand_[st.BrandIndex]->setVisible(true);
+        brand_[st.BrandIndex]->setChecked(true);
+    }
     if (pages_->currentIndex() != int(f_.page)) pages_->setCurrentIndex(int(f_.page));
 
     if (ShutterCombo->currentIndex() != st.ShutterIndex)
@@ -455,7 +464,13 @@ void CalibFrmWindow::refresh() {
     DepthShape->setState(f_.DepthShape);
     showText(CountDLabel, f_.CountDLabel);
 
-    Chart1->setPoints(f_.DepthSeries, f_.DepthDiffSeries);
+    // A difference is kept by the check's number; it is drawn at its check's reference depth.
+    QList<QPointF> diffs;
+    for (const QPointF& d : f_.DepthDiffSeries) {
+        const qsizetype k = qsizetype(std::lround(d.x()));
+        if (k >= 0 && k < f_.DepthSeries.size()) diffs.append({f_.DepthSeries[k].x(), d.y()});
+    }
+    Chart1->setPoints(f_.DepthSeries, diffs);
     fillTable(VeryGridNeg, 3, 6, [&](int c, int r) { return st.VeryGridNeg.cell(c, r); });
     fillTable(WBEGRID, 3, 4, [&](int c, int r) { return st.WBEGRID.cell(c, r); });
     WBEGRID->setCurrentCell(st.WBEGRID.selectedRow, 1);

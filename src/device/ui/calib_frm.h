@@ -27,6 +27,10 @@ class CalibFrmWindow : public QDialog {
         std::function<QString()> askSerial;
         std::function<QString(const QString& folder)> openIni;
         bool debugText = false;  // the calculation's trace is shown in debug mode only
+        // The product name each brand index puts on the certificate (0 ... 4; the last one is
+        // the product name setting). Brands 2 and 3 carry the same name as brand 0 and are
+        // offered only while one of them is the stored choice.
+        QStringList brandNames;
     };
     CalibFrmWindow(TCalibFrm& engine, Dialogs dialogs, QWidget* parent = nullptr);
 

@@ -87,9 +87,8 @@ void fitAxis(QValueAxis* a, const CheckChart::Range& r, const QList<QPointF>& pt
 }  // namespace
 
 CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QString& second,
-                       const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent,
-                       bool secondAsBars)
-    : QChartView(parent), xr_(x), x2r_(x2), yr_(y) {
+                       const QColor& secondColour, Range x, Range y, QWidget* parent)
+    : QChartView(parent), xr_(x), yr_(y) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     first_ = new QLineSeries;
@@ -97,33 +96,25 @@ CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QS
     first_->setColor(firstColour);
     first_->setPointsVisible(true);
     chart->addSeries(first_);
-    QAbstractSeries* secondSeries = nullptr;
-    if (secondAsBars) {
-        barSeries_ = new QBarSeries;
-        bars_ = new QBarSet(second);
-        bars_->setColor(secondColour);
-        bars_->setBorderColor(secondColour);
-        barSeries_->append(bars_);
-        barSeries_->setBarWidth(0.4);
-        secondSeries = barSeries_;
-    } else {
-        second_ = new QLineSeries;
-        second_->setName(second);
-        second_->setColor(secondColour);
-        second_->setPointsVisible(true);
-        secondSeries = second_;
-    }
-    chart->addSeries(secondSeries);
+    // The differences as marks only: joined by a line they looked like a second curve.
+    second_ = new QScatterSeries;
+    second_->setName(second);
+    second_->setColor(secondColour);
+    second_->setBorderColor(secondColour);
+    second_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    second_->setMarkerSize(8);
+    chart->addSeries(second_);
+    // Both series share the one reference axis: a second x axis on top read as a second scale
+    // for the same points.
     x_ = new QValueAxis;
-    x2_ = new QValueAxis;
     y_ = new QValueAxis;
     chart->addAxis(x_, Qt::AlignBottom);
-    chart->addAxis(x2_, Qt::AlignTop);
     chart->addAxis(y_, Qt::AlignLeft);
-    first_->attachAxis(x_);
-    first_->attachAxis(y_);
-    secondSeries->attachAxis(x2_);
-    secondSeries->attachAxis(y_);
+    for (QAbstractSeries* s :
+         {static_cast<QAbstractSeries*>(first_), static_cast<QAbstractSeries*>(second_)}) {
+        s->attachAxis(x_);
+        s->attachAxis(y_);
+    }
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setPoints({}, {});
@@ -131,23 +122,9 @@ CheckChart::CheckChart(const QString& first, const QColor& firstColour, const QS
 
 void CheckChart::setPoints(const QList<QPointF>& first, const QList<QPointF>& second) {
     first_->replace(first);
-    if (bars_) {
-        // A bar series places its n-th value at x = n: one value per whole x from 0 on.
-        QList<qreal> heights;
-        for (const QPointF& p : second) {
-            const int k = int(std::lround(p.x()));
-            if (k < 0 || k > 1000) continue;
-            if (heights.size() <= k) heights.resize(k + 1, 0.0);
-            heights[k] = p.y();
-        }
-        bars_->remove(0, bars_->count());
-        bars_->append(heights);
-    } else {
-        second_->replace(second);
-    }
+    second_->replace(second);
     // The value axis stands on the chart's short side: fewer labels fit there.
-    fitAxis(x_, xr_, first, true, 10);
-    fitAxis(x2_, x2r_, second, true, 10);
+    fitAxis(x_, xr_, first + second, true, 10);
     fitAxis(y_, yr_, first + second, false, 5);
 }
 

@@ -2,8 +2,6 @@
 // Small pieces the calibration and verification windows share: the status shape, a picture
 // label, the chart of measured against reference values and the report viewer.
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +10,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointF>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QValueAxis>
 
@@ -52,26 +51,20 @@ class CheckChart : public QChartView {
     struct Range {
         double min, max, step;
     };
-    // The second series is drawn against its own (top) axis; with `secondAsBars` as bars, a bar
-    // of height y at each whole x (the check's number), else as a line with points.
+    // A measured value against its reference (line) and its difference from the reference
+    // (marks), both against the reference on one x axis.
     CheckChart(const QString& first, const QColor& firstColour, const QString& second,
-               const QColor& secondColour, Range x, Range x2, Range y, QWidget* parent = nullptr,
-               bool secondAsBars = false);
+               const QColor& secondColour, Range x, Range y, QWidget* parent = nullptr);
     void setPoints(const QList<QPointF>& first, const QList<QPointF>& second);
     QLineSeries* firstSeries() const { return first_; }
-    // The line of the second series (null when it is drawn as bars) or its bars (else null).
-    QLineSeries* secondSeries() const { return second_; }
-    QBarSet* secondBars() const { return bars_; }
+    QScatterSeries* secondSeries() const { return second_; }
 
   private:
     QLineSeries* first_;
-    QLineSeries* second_ = nullptr;
-    QBarSeries* barSeries_ = nullptr;
-    QBarSet* bars_ = nullptr;
+    QScatterSeries* second_;
     QValueAxis* x_;
-    QValueAxis* x2_;
     QValueAxis* y_;
-    Range xr_, x2r_, yr_;
+    Range xr_, yr_;
 };
 
 // Shows the texts of a check grid (read only but for the rows the user may type in).

@@ -208,7 +208,7 @@ FrmVerifyScaleWindow::FrmVerifyScaleWindow(TFrmVerifyScale& engine, const QStrin
 
     Chart1 =
         new CheckChart(LanguageText(txt::CalHeight2), Qt::blue, LanguageText(txt::CalHeightDiff),
-                       Qt::red, {0, 0.7, 0.1}, {0, 0.7, 0.1}, {-0.3, 0.6, 0.05}, this);
+                       Qt::red, {0, 0.7, 0.1}, {-0.3, 0.6, 0.05}, this);
     Chart1->setMinimumSize(compactScreen(parentWidget()) ? 380 : 420, chartHeight(parentWidget()));
     left->addWidget(Chart1, 1);
     auto* close = new QPushButton(LanguageText(txt::ButtonClose), this);

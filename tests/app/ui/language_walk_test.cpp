@@ -111,11 +111,11 @@ QList<Shown> shownTexts(QWidget* root) {
 // names, flute and standard IDs, the simulated bench's parameter names (shared with the command
 // line), and symbols.
 bool isData(const QString& text) {
-    static const QRegularExpression data(
-        QStringLiteral("^(---|mm|Inch|mil|QUALIPROF|PROFILINE|NONE|M|DIN55468-1|ALG[1-4]"
-                       "|[0-9.,]+ (mm|Inch|mil)|[A-Z]{1,3}|.*\\.(QPI|INI|PDF|txt|TXT)"
-                       "|QUALIPROF Board Profile Analyzer.*|PROFILINE.*|DEFAULT|Brand "
-                       "[2-4]|40<G<120|<a href=\"#\">[^ ]+</a>)$"));
+    static const QRegularExpression data(QStringLiteral(
+        "^(---|mm|Inch|mil|QUALIPROF|PROFILINE|NONE|M|DIN55468-1|ALG[1-4]"
+        "|[0-9.,]+ (mm|Inch|mil)|[A-Z]{1,3}|.*\\.(QPI|INI|PDF|txt|TXT)"
+        "|QUALIPROF Board Profile Analyzer.*|PROFILINE.*|DEFAULT|QUALIPROF \\([23]\\)"
+        "|40<G<120|<a href=\"#\">[^ ]+</a>)$"));
     if (!text.contains(QRegularExpression(QStringLiteral("\\p{L}")))) return true;
     return data.match(text).hasMatch();
 }

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -70,9 +71,14 @@ TEST_F(CalibWindows, CalibrationWindowShowsAWholeCalibration) {
     CheckChart* chart = child<CheckChart>(w, "Chart1");
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->firstSeries()->points(), frm.DepthSeries);
-    ASSERT_NE(chart->secondBars(), nullptr);
-    for (const QPointF& p : frm.DepthDiffSeries)
-        EXPECT_DOUBLE_EQ(chart->secondBars()->at(int(p.x())), p.y()) << p.x();
+    // One x axis: each difference stands at its check's reference depth, not at its number.
+    EXPECT_EQ(chart->chart()->axes(Qt::Horizontal).size(), 1);
+    const QList<QPointF> diffs = chart->secondSeries()->points();
+    ASSERT_EQ(diffs.size(), frm.DepthDiffSeries.size());
+    for (qsizetype k = 0; k < diffs.size(); ++k) {
+        EXPECT_DOUBLE_EQ(diffs[k].x(), frm.DepthSeries[k].x()) << k;
+        EXPECT_DOUBLE_EQ(diffs[k].y(), frm.DepthDiffSeries[k].y()) << k;
+    }
     if (auto* grid = child<QTableWidget>(w, "VeryGridNeg")) {
         for (int r = 1; r <= 5; ++r)
             EXPECT_EQ(grid->item(r, 1)->text(), store.VeryGridNeg.cell(1, r)) << r;
@@ -98,6 +104,7 @@ TEST_F(CalibWindows, ScaleWindowChartsTheSevenSteps) {
     EXPECT_EQ(chart->firstSeries()->points(), scale.HeightSeries);
     ASSERT_NE(chart->secondSeries(), nullptr);
     EXPECT_EQ(chart->secondSeries()->points(), scale.HeightDiffSeries);
+    EXPECT_EQ(chart->chart()->axes(Qt::Horizontal).size(), 1);
     if (auto* grid = child<QTableWidget>(w, "ActGrid")) {
         for (int r = 1; r <= 7; ++r)
             EXPECT_EQ(grid->item(r, 0)->text(), scale.ActGrid[size_t(r)][0]) << r;
@@ -146,6 +153,29 @@ TEST_F(CalibWindows, LeavingByEscapeDropsWhatWasNotSaved) {
             w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(cal.PixelPerInch, stored) << (byEscape ? "Escape" : "close");
+    }
+}
+
+TEST_F(CalibWindows, BrandChoiceNamesWhatTheCertificateWillCarry) {
+    // The choice read "Brand 2 / 3 / 4 / NONE": placeholders an operator could not tell apart.
+    // Brands 2 and 3 carry brand 0's name; they are offered only while one of them is stored.
+    frm.FormActivate();
+    CalibFrmWindow::Dialogs d;
+    d.brandNames = {"QUALIPROF", "PROFILINE", "QUALIPROF", "QUALIPROF", "LABPROF"};
+    for (int stored : {0, 3}) {
+        store.BrandIndex = stored;
+        CalibFrmWindow w(frm, d);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QStringList shown;
+        for (QRadioButton* b : w.findChildren<QRadioButton*>())
+            if (b->isVisible() && b->parentWidget()->inherits("QGroupBox")) shown << b->text();
+        for (const QString& t : shown)
+            EXPECT_FALSE(t.startsWith("Brand")) << t.toStdString();
+        EXPECT_TRUE(shown.contains("PROFILINE"));
+        EXPECT_EQ(shown.filter("LABPROF").size(), 1);
+        EXPECT_EQ(shown.contains("QUALIPROF (3)"), stored == 3) << stored;
+        EXPECT_FALSE(shown.contains("QUALIPROF (2)"));
     }
 }
 
@@ -209,7 +239,7 @@ TEST(CheckChartAxes, FitThePointsWithLabelsThatFit) {
         {"differences only", {-0.3, 0.6, 0.05}, {{1, -0.004}, {2, 0.003}}, 0.05},
     };
     for (const auto& c : cases) {
-        CheckChart chart("a", Qt::blue, "b", Qt::red, {0, 0.7, 0.1}, {0, 0.7, 0.1}, c.y);
+        CheckChart chart("a", Qt::blue, "b", Qt::red, {0, 0.7, 0.1}, c.y);
         chart.setPoints(c.points, {});
         const auto axes = chart.chart()->axes(Qt::Vertical);
         ASSERT_EQ(axes.size(), 1) << c.name;
