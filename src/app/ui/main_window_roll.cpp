@@ -128,8 +128,6 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
     CreateRollPDFReportbtn = new QPushButton(type);
     CreateRollPDFReportbtn->setObjectName("CreateRollPDFReportbtn");
     texts_.text(CreateRollPDFReportbtn, txt::RollReportButton);
-    CreateRollPDFReportbtn->setEnabled(false);
-    texts_.tip(CreateRollPDFReportbtn, txt::RollReportMissing);
     buttons->addWidget(RollRefbtn);
     buttons->addWidget(RollStatbtn);
     buttons->addWidget(CreateRollPDFReportbtn);
@@ -150,6 +148,9 @@ QWidget* TFrmMain::buildRollTypeBox(QWidget* page) {
             [this](const QString& t) { session_.roll.RollNo = t; });
     connect(RollRefbtn, &QPushButton::clicked, this, &TFrmMain::RollRefbtnClick);
     connect(RollStatbtn, &QPushButton::clicked, this, &TFrmMain::RollStatbtnClick);
+    // The roll report beside the roll type it belongs to, as the page's "PDF report" makes it.
+    connect(CreateRollPDFReportbtn, &QPushButton::clicked, this,
+            [this] { ReportbtnClick(ResultPage::CorrugatedRoll); });
     return type;
 }
 

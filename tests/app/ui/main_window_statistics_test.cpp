@@ -17,6 +17,7 @@
 #include "core/sample_image.h"
 #include "main_window_fixture.h"
 #include "results/ui/grid_table_widget.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 namespace qp {
@@ -128,6 +129,19 @@ TEST_F(MainWindowStatistics, SaveButtonsExportTheirPagesSeries) {
     }
     // The roll series is written with the roll report, not exported.
     EXPECT_EQ(w->statRows[size_t(ResultPage::CorrugatedRoll)].save, nullptr);
+}
+
+TEST_F(MainWindowStatistics, RollTypeBoxReportButtonWritesTheRollReport) {
+    // The "Report" beside the roll type was always disabled; it makes the roll report as the
+    // page's PDF report button does.
+    MeasurementSession& s = w->session();
+    s.ReportsDirname = home.path();
+    prompts.openNames = {sourcePath("/data/home/Images/roll.QPI")};
+    QTest::mouseClick(w->Loadbtn, Qt::LeftButton);
+    ASSERT_TRUE(s.roll.found) << s.roll.reason.toStdString();
+    ASSERT_TRUE(w->CreateRollPDFReportbtn->isEnabled());
+    QTest::mouseClick(w->CreateRollPDFReportbtn, Qt::LeftButton);
+    EXPECT_EQ(QDir(home.filePath("ROLLRep")).entryList({"*.pdf"}, QDir::Files).size(), 1);
 }
 
 TEST_F(MainWindowStatistics, FlutePageSwitchFollowsTheSeriesFlag) {
