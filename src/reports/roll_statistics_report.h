@@ -1,7 +1,6 @@
 #pragma once
 // The roll statistics report (kind 4): the roll statistics window's roll, flute and charts.
-// The charts are drawn here from the series the window charts, since the chart widgets cannot
-// be painted without a screen.
+// The charts are drawn by the same code as the window's, from the series the window charts.
 
 #include <QImage>
 #include <QSize>
@@ -22,11 +21,9 @@ struct TRollStatisticsReport {
     // Series switched off in the legend are not drawn (one flag per height / pitch series).
     std::vector<bool> heightVisible, pitchVisible;
     QString heightTitle, pitchTitle;
-    QSize chartSize{532, 186};  // the height chart's size on screen
 };
 
-// A chart as the window draws it: reference bands (nominal lime, yellow limit, red limit),
-// one line per position with its points, the stamps along the bottom, a legend, the title.
+// A chart as the window draws it (results/roll_chart.h), as a picture of `size` pixels.
 QImage RollChartPicture(const std::vector<TRollSeries>& lines, const std::vector<bool>& visible,
                         const std::vector<TRollSeries>& reference, const QString& title,
                         QSize size);

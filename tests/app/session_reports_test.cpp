@@ -310,7 +310,7 @@ TEST_F(SessionReports, RollStatisticsReportChartsTheWindowsSeriesAndOpensTheView
             ++charts;
             EXPECT_EQ(e.w, 532);
             EXPECT_EQ(e.h, 186);
-            EXPECT_EQ(e.picture.size(), QSize(532, 186));
+            EXPECT_EQ(e.picture.size(), QSize(2 * 532, 2 * 186));  // drawn at twice its place
         }
     EXPECT_EQ(charts, 2);
     // No comment line on this report.

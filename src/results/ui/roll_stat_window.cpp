@@ -1,56 +1,22 @@
 #include "results/ui/roll_stat_window.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include "core/language.h"
 #include "core/language_texts.h"
 #include "core/numbers.h"
 #include "results/roll_wear.h"
+#include "results/ui/roll_chart_view.h"
 
 namespace qp {
-
-namespace {
-
-QChartView* makeChart(QWidget* parent, const char* name) {
-    auto* chart = new QChart();
-    chart->legend()->setAlignment(Qt::AlignRight);
-    auto* v = new QChartView(chart, parent);
-    v->setObjectName(name);
-    v->setRenderHint(QPainter::Antialiasing);
-    v->setMinimumSize(532, 186);
-    return v;
-}
-
-// A legend entry switches its series on and off; the entry stays, drawn faded while off.
-void connectMarkers(QChart* chart) {
-    for (QLegendMarker* m : chart->legend()->markers()) {
-        QObject::connect(m, &QLegendMarker::clicked, m, [m] {
-            m->series()->setVisible(!m->series()->isVisible());
-            m->setVisible(true);
-            QColor c = m->labelBrush().color();
-            c.setAlphaF(m->series()->isVisible() ? 1.0 : 0.4);
-            m->setLabelBrush(c);
-        });
-    }
-}
-
-}  // namespace
 
 TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
     : QDialog(parent), types_(types), homeDir_(std::move(homeDir)) {
@@ -95,8 +61,10 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
     head->addLayout(flute, 0, 3, 3, 1);
     top->addLayout(head);
 
-    RollHChart = makeChart(this, "RollHChart");
-    RollPChart = makeChart(this, "RollPChart");
+    RollHChart = new TRollChartView(this);
+    RollHChart->setObjectName("RollHChart");
+    RollPChart = new TRollChartView(this);
+    RollPChart->setObjectName("RollPChart");
     HLabel = new QLabel(QStringLiteral("..."), RollHChart);
     HLabel->setObjectName("HLabel");
     HLabel->move(8, 4);
@@ -118,6 +86,7 @@ TRollStatFrm::TRollStatFrm(TRollTypes& types, QString homeDir, QWidget* parent)
 
     connect(RollList, &QComboBox::currentIndexChanged, this, [this] { RollListSelect(); });
     connect(RollNoList, &QListWidget::itemClicked, this, [this] { RollNoListClick(); });
+    connect(RollHChart, &TRollChartView::pointClicked, this, &TRollStatFrm::RollHChartClickSeries);
     connect(CreateReportbtn, &QPushButton::clicked, this, &TRollStatFrm::CreateReportbtnClick);
     connect(exitbtn, &QPushButton::clicked, this, &QDialog::accept);
     SetLanguage();
@@ -131,8 +100,8 @@ void TRollStatFrm::SetLanguage() {
     FlutenameLabel->setText(LanguageText(sec::ROLLREF, 7));
     FluteHLabel->setText(LanguageText(sec::ROLLREF, 8));
     FlutePitchLabel->setText(LanguageText(sec::ROLLREF, 9));
-    RollHChart->chart()->setTitle(LanguageText(sec::ROLLREF, 8));
-    RollPChart->chart()->setTitle(LanguageText(sec::ROLLREF, 9));
+    RollHChart->setTitle(LanguageText(sec::ROLLREF, 8));
+    RollPChart->setTitle(LanguageText(sec::ROLLREF, 9));
     CreateReportbtn->setText(LanguageText(txt::RollReportButton));
     exitbtn->setText(LanguageText(txt::ButtonClose));
 }
@@ -214,91 +183,8 @@ void TRollStatFrm::ShowGraph(const QString& dn) {
 }
 
 void TRollStatFrm::rebuildCharts() {
-    const QStringList labels = data_.reference.empty() ? QStringList() : data_.reference[0].labels;
-    auto axes = [&](QChart* chart, double lo, double hi) {
-        for (QAbstractAxis* a : chart->axes())
-            chart->removeAxis(a);
-        auto* x = new QCategoryAxis();
-        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        for (int i = 0; i < labels.size(); ++i)
-            x->append(labels[i] + QString(i, QChar(0x200B)), i);  // labels must be unique
-        x->setRange(-0.5, std::max<double>(labels.size() - 0.5, 0.5));
-        x->setLabelsAngle(-60);
-        auto* y = new QValueAxis();
-        y->setRange(lo, hi);
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        for (QAbstractSeries* s : chart->series()) {
-            s->attachAxis(x);
-            s->attachAxis(y);
-        }
-    };
-    auto range = [](const std::vector<TRollSeries>& a, const std::vector<TRollSeries>& b,
-                    double& lo, double& hi) {
-        lo = 1e300, hi = -1e300;
-        for (const auto* v : {&a, &b})
-            for (const TRollSeries& s : *v)
-                for (double x : s.values)
-                    lo = std::min(lo, x), hi = std::max(hi, x);
-        if (lo > hi) lo = 0, hi = 1;
-        const double pad = std::max((hi - lo) * 0.1, 0.01);
-        lo -= pad, hi += pad;
-    };
-
-    QChart* hc = RollHChart->chart();
-    hc->removeAllSeries();
-    // The reference bands: nominal (lime), yellow limit (light yellow), red limit (red), each
-    // filled from the axis, so each limit shows as the edge of a band.
-    static const QColor refColours[3] = {colorFromBGR(0x00FF00), colorFromBGR(0x80FFFF),
-                                         colorFromBGR(0x0000FF)};
-    double lo = 0, hi = 1;
-    range(data_.height, data_.reference, lo, hi);
-    for (size_t k = 0; k < data_.reference.size(); ++k) {
-        auto* upper = new QLineSeries();
-        auto* lower = new QLineSeries();
-        const TRollSeries& s = data_.reference[k];
-        for (size_t i = 0; i < s.values.size(); ++i) {
-            upper->append(double(i), s.values[i]);
-            lower->append(double(i), lo);
-        }
-        if (s.values.size() == 1) {  // a single report still shows its band
-            upper->append(0.4, s.values[0]);
-            lower->append(0.4, lo);
-        }
-        auto* area = new QAreaSeries(upper, lower);
-        area->setColor(refColours[k]);
-        area->setBorderColor(refColours[k].darker(120));
-        hc->addSeries(area);
-    }
-    // One line series per position, its points in file order.
-    auto lineOf = [](QChart* chart, const TRollSeries& s) {
-        auto* line = new QLineSeries();
-        line->setName(s.title);
-        line->setPointsVisible(true);
-        for (size_t i = 0; i < s.values.size(); ++i)
-            line->append(double(i), s.values[i]);
-        chart->addSeries(line);
-        return line;
-    };
-    for (const TRollSeries& s : data_.height) {
-        QLineSeries* line = lineOf(hc, s);
-        const int series = int(&s - data_.height.data());
-        connect(line, &QLineSeries::clicked, this, [this, series](const QPointF& p) {
-            RollHChartClickSeries(series, int(std::lround(p.x())));
-        });
-    }
-    axes(hc, lo, hi);
-    for (QLegendMarker* m : hc->legend()->markers())
-        if (qobject_cast<QAreaSeries*>(m->series())) m->setVisible(false);
-    connectMarkers(hc);
-
-    QChart* pc = RollPChart->chart();
-    pc->removeAllSeries();
-    range(data_.pitch, {}, lo, hi);
-    for (const TRollSeries& s : data_.pitch)
-        lineOf(pc, s);
-    axes(pc, lo, hi);
-    connectMarkers(pc);
+    RollHChart->setSeries(data_.height, data_.reference);
+    RollPChart->setSeries(data_.pitch);
 }
 
 void TRollStatFrm::RollHChartClickSeries(int series, int index) {
@@ -326,15 +212,10 @@ TRollStatisticsReport TRollStatFrm::reportContent() const {
     r.typePicture = MTypeImg->pixmap().toImage();
     r.data = data_;
     // The legend's check boxes: what is switched off is not printed.
-    auto visibility = [](QChartView* view, std::vector<bool>& out) {
-        for (QAbstractSeries* s : view->chart()->series())
-            if (qobject_cast<QLineSeries*>(s)) out.push_back(s->isVisible());
-    };
-    visibility(RollHChart, r.heightVisible);
-    visibility(RollPChart, r.pitchVisible);
-    r.heightTitle = RollHChart->chart()->title();
-    r.pitchTitle = RollPChart->chart()->title();
-    if (RollHChart->width() >= 50 && RollHChart->height() >= 50) r.chartSize = RollHChart->size();
+    r.heightVisible = RollHChart->visibleSeries();
+    r.pitchVisible = RollPChart->visibleSeries();
+    r.heightTitle = RollHChart->title();
+    r.pitchTitle = RollPChart->title();
     return r;
 }
 

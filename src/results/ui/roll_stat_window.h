@@ -18,14 +18,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class QChart;
-class QChartView;
-class QLineSeries;
-class QAreaSeries;
-class QCategoryAxis;
-class QValueAxis;
-
 namespace qp {
+
+class TRollChartView;
 
 class TRollStatFrm : public QDialog {
     Q_OBJECT
@@ -69,8 +64,8 @@ class TRollStatFrm : public QDialog {
     QLabel* RollFlutename = nullptr;
     QLabel* RollFH = nullptr;
     QLabel* RollFP = nullptr;
-    QChartView* RollHChart = nullptr;
-    QChartView* RollPChart = nullptr;
+    TRollChartView* RollHChart = nullptr;
+    TRollChartView* RollPChart = nullptr;
     QLabel* HLabel = nullptr;
     QPushButton* CreateReportbtn = nullptr;
     QPushButton* exitbtn = nullptr;

@@ -42,6 +42,7 @@
 #include "main_window_fixture.h"
 #include "references/ui/ref_window.h"
 #include "results/ui/grid_table_widget.h"
+#include "results/ui/roll_chart_view.h"
 #include "results/ui/roll_stat_window.h"
 #include "test_support.h"
 
@@ -86,6 +87,7 @@ QList<Shown> shownTexts(QWidget* root) {
             for (int i = 0; i < t->count(); ++i)
                 add(w, QStringLiteral("tab %1").arg(i), t->tabText(i));
         if (auto* c = qobject_cast<QChartView*>(w)) add(w, "chart", c->chart()->title());
+        if (auto* c = qobject_cast<TRollChartView*>(w)) add(w, "chart", c->title());
         // A table fed by a model (the history's) has its captions in the model's header.
         if (auto* v = qobject_cast<QTableView*>(w); v && !qobject_cast<QTableWidget*>(w))
             for (int c = 0; c < v->model()->columnCount(); ++c)
