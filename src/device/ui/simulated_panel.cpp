@@ -261,7 +261,8 @@ void SimulatedPanel::SetLanguage() {
     Applybtn->setText(LanguageText(txt::SimApply));
     Snapshotbtn->setText(LanguageText(txt::SimSnapshot));
     Snapshotbtn->setToolTip(LanguageText(txt::SimSnapshotHint));
-    AutoOperator->setText(LanguageText(txt::SimAutoOperator));
+    // Two lines ("#"), so the panel stays narrow enough for the result pages beside it.
+    AutoOperator->setText(LanguageText(txt::SimAutoOperator).replace(u'#', u'\n'));
     for (int i = 0; i < SampleBox->count(); ++i)
         SampleBox->setItemText(i, sampleText(SampleBox->itemData(i).toString()));
     SampleBox->setToolTip(SampleBox->currentText());
