@@ -284,7 +284,9 @@ TEST(RollTypeList, TheShippedExampleListHoldsValidTypes) {
         for (int k = 0; k < r.MPosCount; ++k) {
             EXPECT_GT(r.MPos[size_t(k)], 0);
             EXPECT_LT(r.MPos[size_t(k)], r.W);
-            if (k > 0) EXPECT_GT(r.MPos[size_t(k)], r.MPos[size_t(k - 1)]);
+            if (k > 0) {
+                EXPECT_GT(r.MPos[size_t(k)], r.MPos[size_t(k - 1)]);
+            }
         }
         for (int k = r.MPosCount; k < kRollPositions; ++k)
             EXPECT_EQ(r.MPos[size_t(k)], 0);

@@ -75,7 +75,9 @@ TEST_P(InstrumentState, StartMessagesTitleStatusAboutAndReportLines) {
     };
     EXPECT_EQ(said(simText), k.fallback);
     EXPECT_EQ(said("group \"input\""), k.button.kind == ButtonProblem::Refused);
-    if (k.button.kind == ButtonProblem::Refused) EXPECT_TRUE(said(k.button.device));
+    if (k.button.kind == ButtonProblem::Refused) {
+        EXPECT_TRUE(said(k.button.device));
+    }
     EXPECT_EQ(said("offers no input device"), k.button.kind == ButtonProblem::NoDevice);
     const qsizetype told = prompts.messages.size();
     s.RefreshbtnClick();
@@ -93,7 +95,9 @@ TEST_P(InstrumentState, StartMessagesTitleStatusAboutAndReportLines) {
     about.refresh();
     const QString a = about.Instrument->toPlainText();
     EXPECT_EQ(a.contains("Simulated instrument"), k.simulated);
-    if (k.simulated) EXPECT_FALSE(a.contains(LanguageText(txt::AboutConnected)));
+    if (k.simulated) {
+        EXPECT_FALSE(a.contains(LanguageText(txt::AboutConnected)));
+    }
 
     const QStringList lines = s.reportStateLines(k.simulated);
     EXPECT_EQ(lines.first() == "Simulated instrument \u2014 not a measurement of a sample",
