@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "core/inifile.h"
 #include "core/numeric.h"
+#include "core/settings_keys.h"
 #include "reports/calibration_report.h"
 #include "reports/report_names.h"
 
@@ -61,10 +62,7 @@ QString MeasurementSession::CreateCalibrationReport(std::int32_t which, const QD
         TCertificateContent c;
         // The brand chosen in the calibration window, whatever the main window runs.
         const TBrand brand =
-            BrandOf(calStore.BrandIndex,
-                    IniFile(cf_inifile)
-                        .readText(QStringLiteral("QUALIPROF"), QStringLiteral("PRODUCTNAME"),
-                                  QStringLiteral("QUALIPROF"), 30));
+            BrandOf(calStore.BrandIndex, readText(IniFile(cf_inifile), keys::PRODUCTNAME));
         c.brandLogo = BrandLogo(brand.name);
         c.productName = brand.name;
         c.dateText = reports.sdr;

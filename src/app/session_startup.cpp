@@ -115,10 +115,7 @@ bool MeasurementSession::DoFirstActivate() {
     InitSetupGrid(true);
     InitRefList(0);
 
-    const TBrand brand =
-        BrandOf(Brand, Brand == 4 ? ini.readText(kMain, QStringLiteral("PRODUCTNAME"),
-                                                 QStringLiteral("QUALIPROF"), 30)
-                                  : QString());
+    const TBrand brand = BrandOf(Brand, Brand == 4 ? readText(ini, keys::PRODUCTNAME) : QString());
     ProductName = brand.name;
     view.title = ProductName + QLatin1Char(' ') + brand.description;
     view.title += QStringLiteral(" v") + ProgramVersion() + QStringLiteral(" SN ") + Serial;
